@@ -1,0 +1,93 @@
+#include "driver/dispatch.h"
+
+#include <optional>
+#include <string_view>
+
+#include "batch/batch_file.h"
+#include "driver/path_commands.h"
+#include "driver/usage_screen.h"
+#include "environment/size_report.h"
+#include "help/help_settings.h"
+#include "info/info_pager.h"
+#include "menu/menu_editor.h"
+#include "menu/menu_store.h"
+#include "menu/path_menu.h"
+#include "menu/quick_edit.h"
+#include "platform/window_kit.h"
+
+namespace tl {
+
+namespace {
+
+bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
+
+void to_upper_case(std::string& text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+}
+
+}  // namespace
+
+Command recognise_command(std::string& argument) {
+  if (contains(argument, "?")) return Command::Usage;
+  to_upper_case(argument);
+  if (contains(argument, "/INFO")) return Command::InfoPages;
+  if (contains(argument, "/SIZE")) return Command::SizeReport;
+  if (contains(argument, "/Q")) return Command::QuickEdit;
+  if (contains(argument, "/S")) return Command::ShowPath;
+  if (contains(argument, ";") || contains(argument, "\\")) return Command::SetNewPath;
+  if (contains(argument, "/A")) return Command::AppendDirectory;
+  if (contains(argument, "/D")) return Command::DeleteDirectory;
+  if (contains(argument, "/E")) return Command::MenuEditor;
+  return Command::PathMenu;
+}
+
+void run_trelvane(Machine& machine, const std::vector<std::string>& words) {
+  WindowKit kit(machine);
+  HelpSettings help;
+  std::string working_path;
+
+  set_up_program_help(kit, help, path_menu_help_category);
+  write_exit_batch(machine);
+
+  std::string argument = words.empty() ? std::string() : words[0];
+  const std::optional<std::string> directory =
+      words.size() > 1 ? std::optional<std::string>(words[1]) : std::nullopt;
+
+  const Command command = recognise_command(argument);
+  switch (command) {
+    case Command::Usage:
+      show_usage(machine);
+    case Command::InfoPages:
+      machine.dos().require_full_screen();
+      run_info_pager(kit);
+    case Command::SizeReport:
+      machine.dos().require_full_screen();
+      show_size_report(kit, working_path);
+    case Command::QuickEdit:
+      machine.dos().require_full_screen();
+      quick_edit_path(kit, help);
+    case Command::ShowPath:
+      show_path(machine, working_path);
+    case Command::SetNewPath:
+      write_path_batch(machine, argument);
+    case Command::AppendDirectory:
+      append_directory(machine, working_path, directory);
+    case Command::DeleteDirectory:
+      delete_directory(machine, working_path, directory);
+    case Command::MenuEditor:
+    case Command::PathMenu:
+      break;
+  }
+
+  // Only the menu store, the menu editor and the path menu run with the mouse.
+  machine.dos().require_full_screen();
+  kit.mouse_init();
+  kit.set_mouse_mode(mouse_mode_keys);
+  MenuStore store;
+  load_menu_store(kit, help, store);
+  if (command == Command::MenuEditor) edit_menu_store(kit, help, store);
+  run_path_menu(kit, store);
+}
+
+}  // namespace tl

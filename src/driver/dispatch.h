@@ -1,0 +1,33 @@
+#pragma once
+// Start-up and command dispatch: the help settings, \do.bat reset to
+// "@exit", one look at the command line, and exactly one command.
+
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace tl {
+
+enum class Command {
+  Usage,            // "?" anywhere, tested before the change to upper case
+  InfoPages,        // "/INFO"
+  SizeReport,       // "/SIZE"
+  QuickEdit,        // "/Q"
+  ShowPath,         // "/S"
+  SetNewPath,       // ";" or a backslash: the argument is the new PATH
+  AppendDirectory,  // "/A"
+  DeleteDirectory,  // "/D"
+  MenuEditor,       // "/E", after the menu store is loaded
+  PathMenu,         // anything else, and no argument
+};
+
+// The command the command argument calls for, first match wins. Options are
+// found anywhere in the argument; after the "?" test the argument is changed
+// to upper case in place, as the new-path command then writes it.
+Command recognise_command(std::string& argument);
+
+// The program: `words` are the command-line words after the program's name.
+[[noreturn]] void run_trelvane(Machine& machine, const std::vector<std::string>& words);
+
+}  // namespace tl

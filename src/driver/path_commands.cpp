@@ -1,0 +1,71 @@
+#include "driver/path_commands.h"
+
+#include "batch/batch_file.h"
+
+namespace tl {
+
+namespace {
+
+constexpr int show_path_exit_code = 1;
+constexpr int missing_directory_exit_code = 1;
+constexpr int title_colour = 14;      // yellow
+constexpr int path_label_colour = 12;  // light red
+
+char fold_letter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+// Appending nothing or deleting a lone ";" would spoil the PATH, so a
+// missing (or empty) directory argument ends the run with a message.
+const std::string& require_directory(Machine& machine, const std::optional<std::string>& directory,
+                                     const char* option) {
+  if (!directory || directory->empty())
+    machine.dos().exit(missing_directory_exit_code,
+                       std::string("tl: ") + option + " needs a directory argument, as in TL " + option + " C:\\UTIL");
+  return *directory;
+}
+
+}  // namespace
+
+void read_current_path(DosServices& dos, std::string& working_path) {
+  working_path = dos.environment_variable("PATH").value_or("");
+}
+
+void show_path(Machine& machine, std::string& working_path) {
+  read_current_path(machine.dos(), working_path);
+  Console& console = machine.console();
+  console.set_text_colour(title_colour);
+  console.write("\n\r Trelvane 2.3\n\r");
+  console.set_text_colour(path_label_colour);
+  console.write("\n\r  PATH = ");
+  console.write_standard_output(working_path + "\n");
+  machine.dos().exit(show_path_exit_code);
+}
+
+void append_directory(Machine& machine, std::string& working_path, const std::optional<std::string>& directory) {
+  const std::string& name = require_directory(machine, directory, "/A");
+  read_current_path(machine.dos(), working_path);
+  working_path += ';';
+  working_path += name;
+  write_path_batch(machine, working_path);
+}
+
+void remove_first_match(std::string& text, const std::string& pattern) {
+  if (pattern.empty() || pattern.size() > text.size()) return;
+  for (std::size_t at = 0; at + pattern.size() <= text.size(); ++at) {
+    std::size_t i = 0;
+    while (i < pattern.size() && fold_letter(text[at + i]) == fold_letter(pattern[i])) ++i;
+    if (i == pattern.size()) {
+      text.erase(at, pattern.size());
+      return;
+    }
+  }
+}
+
+void delete_directory(Machine& machine, std::string& working_path, const std::optional<std::string>& directory) {
+  const std::string& name = require_directory(machine, directory, "/D");
+  read_current_path(machine.dos(), working_path);
+  working_path += ';';
+  remove_first_match(working_path, name + ";");
+  write_path_batch(machine, working_path);
+}
+
+}  // namespace tl

@@ -1,0 +1,30 @@
+#pragma once
+// The commands that work on the current PATH without a screen of their own:
+// show it (/S), append a directory (/A), delete one (/D).
+
+#include <optional>
+#include <string>
+
+#include "platform/machine.h"
+
+namespace tl {
+
+// Copies the program's own PATH variable (missing: empty) into the working
+// PATH buffer.
+void read_current_path(DosServices& dos, std::string& working_path);
+
+// Shows the title and the current PATH; exit code 1.
+[[noreturn]] void show_path(Machine& machine, std::string& working_path);
+// The current PATH, ";" and the directory, as the new PATH.
+[[noreturn]] void append_directory(Machine& machine, std::string& working_path,
+                                   const std::optional<std::string>& directory);
+// The current PATH and ";", less the first match of the directory and ";",
+// as the new PATH.
+[[noreturn]] void delete_directory(Machine& machine, std::string& working_path,
+                                   const std::optional<std::string>& directory);
+
+// The text of /D: the first occurrence of `pattern` in `text`, letters
+// compared without regard to case, removed.
+void remove_first_match(std::string& text, const std::string& pattern);
+
+}  // namespace tl

@@ -1,0 +1,45 @@
+#include "driver/usage_screen.h"
+
+namespace tl {
+
+// "Trelvane" in double verticals and single horizontals, a fine rule under
+// it and a double rule below that. Every text starts a line of its own.
+const std::array<std::string_view, 7> usage_banner = {
+    "\n\r\n\r   \xC4\xC4\xD2\xC4\xC4            \xD2",
+    "\n\r     \xBA  \xD6\xC4\xC4\xB7  \xD6\xC4\xC4\xB7  \xBA    \xD2   \xD2  \xD6\xC4\xC4\xB7  \xD2\xC4\xC4\xB7  \xD6\xC4\xC4\xB7",
+    "\n\r     \xBA  \xBA  \xBD  \xC7\xC4\xC4\xBD  \xBA    \xBA   \xBA  \xD6\xC4\xC4\xB6  \xBA  \xBA  \xC7\xC4\xC4\xBD",
+    "\n\r     \xBA  \xBA     \xBA     \xBA    \xD3\xB7 \xD6\xBD  \xBA  \xBA  \xBA  \xBA  \xBA",
+    "\n\r     \xD0  \xD0     \xD3\xC4\xC4   \xD3\xC4\xC4   \xD3\xC4\xBD   \xD3\xC4\xC4\xD0  \xD0  \xD0  \xD3\xC4\xC4",
+    "\n\r   \xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4",
+    "\n\r           \xD4\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD",
+};
+
+const std::string_view usage_version_line = "\n    2.3";
+
+const std::array<std::string_view, 11> usage_lines = {
+    "\n\n\n            Usage:   TL [option/path] [path]         ",
+    "\n\n          TL             Pulls up a path menu          ",
+    "\n          TL /INFO       Advanced Path Info              ",
+    "\n          TL /SIZE       Show environment size and info  ",
+    "\n          TL /Q          Quick Edit the current PATH     ",
+    "\n          TL /E          Allows editing menu paths       ",
+    "\n          TL /A [dir]    Add a directory to path         ",
+    "\n          TL /D [dir]    Delete a directory from path    ",
+    "\n          TL /S          Shows current path              ",
+    "\n          TL [path]      Insert new path into environment",
+    "\n          TL /?          Help screen                     \n",
+};
+
+void show_usage(Machine& machine) {
+  UsageRandom random(static_cast<std::uint16_t>(machine.dos().time_in_seconds() & 0xFFFF));
+  Console& console = machine.console();
+  console.set_text_colour(usage_colour(random.draw()));
+  for (const std::string_view text : usage_banner) console.write(text);
+  console.write_standard_output(usage_version_line);
+  for (const std::string_view line : usage_lines) console.write_standard_output(line);
+  machine.dos().exit(1);
+}
+
+}  // namespace tl

@@ -1,0 +1,63 @@
+#include "help/help_settings.h"
+
+#include "help/help_display.h"
+
+namespace tl {
+
+namespace {
+
+constexpr std::string_view program_help_file = "PATH.HLP";
+constexpr TextAttr help_window_attr = 0x4E;  // yellow on red
+constexpr TextAttr help_text_attr = 0x4F;    // bright white on red
+constexpr int help_window_top = 1;
+constexpr int help_window_left = 1;
+constexpr int help_window_bottom = 23;
+constexpr int help_window_right = 78;
+constexpr BorderStyle help_border_style = 0;
+constexpr int help_title_shown = 1;
+
+}  // namespace
+
+bool define_help(WindowKit& kit, HelpSettings& help, std::string_view file_name, KeyCode hot_key,
+                 TextAttr window_attr, TextAttr text_attr, TextAttr selection_attr, TextAttr bar_attr,
+                 std::function<void()> open_routine) {
+  if (help.defined && help.hot_key != hot_key) kit.unbind_hot_key(help.hot_key);
+  if (!kit.bind_hot_key(hot_key, [&kit, &help] { show_help(kit, help); })) return false;
+  help.file_name.clear();
+  for (const char c : file_name) help.file_name += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  help.hot_key = hot_key;
+  help.window_attr = window_attr;
+  help.text_attr = text_attr;
+  help.selection_attr = selection_attr;
+  help.bar_attr = bar_attr;
+  help.open_routine = std::move(open_routine);
+  help.defined = true;
+  return true;
+}
+
+bool define_help_window(HelpSettings& help, int top, int left, int bottom, int right, BorderStyle style,
+                        int title) {
+  if (!help.defined) return false;
+  help.top = static_cast<std::uint8_t>(top);
+  help.left = static_cast<std::uint8_t>(left);
+  help.bottom = static_cast<std::uint8_t>(bottom);
+  help.right = static_cast<std::uint8_t>(right);
+  help.border_style = style;
+  help.title = static_cast<std::uint8_t>(title);
+  return true;
+}
+
+void set_help_category(WindowKit& kit, const HelpSettings& help, int category) {
+  if (!help.defined) return;
+  kit.set_help_category(category);
+}
+
+void set_up_program_help(WindowKit& kit, HelpSettings& help, int category) {
+  define_help(kit, help, program_help_file, key::F1, help_window_attr, help_text_attr, help_text_attr,
+              help_text_attr, nullptr);
+  define_help_window(help, help_window_top, help_window_left, help_window_bottom, help_window_right,
+                     help_border_style, help_title_shown);
+  set_help_category(kit, help, category);
+}
+
+}  // namespace tl

@@ -1,0 +1,12 @@
+#pragma once
+// The path menu: a framed pick list of the twenty stored paths.
+
+#include "menu/menu_store.h"
+#include "platform/window_kit.h"
+
+namespace tl {
+
+// Shows the menu; a chosen entry becomes the new PATH, Esc aborts.
+[[noreturn]] void run_path_menu(WindowKit& kit, MenuStore& store);
+
+}  // namespace tl

@@ -1,0 +1,89 @@
+#pragma once
+// What the program asks of DOS: its own environment, files by DOS name, the
+// time of day, real-mode memory, and the end of the program.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tl {
+
+// How a program run ends: the exit code and, for a fault of the
+// surroundings, the one line that goes to standard error. Thrown by
+// `DosServices::exit`; whoever started the program catches it.
+struct ProgramExit {
+  int code = 0;
+  std::string message;
+};
+
+// Exit code for faults of the surroundings (no terminal, a file that cannot
+// be written), never for a normal end.
+inline constexpr int exit_code_surroundings = 2;
+
+struct DosVersion {
+  int major = 5;
+  int minor = 0;  // the two decimal digits after the point: 3.30 gives 30
+};
+
+// An open DOS file, read and written as bytes.
+class DosFile {
+ public:
+  virtual ~DosFile() = default;
+  // Reads up to `size` bytes; returns how many were read.
+  virtual std::size_t read(void* buffer, std::size_t size) = 0;
+  // Writes all `size` bytes or reports failure.
+  virtual bool write(const void* buffer, std::size_t size) = 0;
+  // Sets the position, in bytes from the start.
+  virtual bool seek(long offset) = 0;
+  virtual long tell() = 0;
+  // Ends the use of the file; false when data could not be written.
+  virtual bool close() = 0;
+};
+
+enum class FileMode {
+  Read,   // an existing file, for reading ("rb")
+  Write,  // created or truncated, for writing ("wb", "w+"); an existing file
+          // is replaced only when close succeeds
+};
+
+class DosServices {
+ public:
+  virtual ~DosServices() = default;
+
+  // The program's own environment, as it received it at start.
+  virtual std::optional<std::string> environment_variable(std::string_view name) = 0;
+  // Every NAME=value string of that environment, in order.
+  virtual std::vector<std::string> environment_strings() = 0;
+
+  // "\NAME" is a file in the root directory of the current drive, a bare
+  // "NAME" one in the current directory. Returns null when the file cannot
+  // be opened.
+  virtual std::unique_ptr<DosFile> open_file(std::string_view dos_name, FileMode mode) = 0;
+  // The file a DOS name stands for, as the user knows it (for messages).
+  virtual std::string describe_file(std::string_view dos_name) = 0;
+
+  // The time of day, in seconds.
+  virtual std::uint32_t time_in_seconds() = 0;
+
+  // Real-mode memory and the facts the start-up code records.
+  virtual std::uint16_t peek_word(std::uint16_t segment, std::uint16_t offset) = 0;
+  virtual std::uint16_t own_psp_segment() = 0;
+  virtual DosVersion dos_version() = 0;
+
+  // A screen that needs all 80 x 25 cells calls this first; without them
+  // the program ends with a message and exit code 2.
+  virtual void require_full_screen() = 0;
+
+  // Ends the program with the exit code; a message goes to standard error as
+  // one line.
+  [[noreturn]] void exit(int code, std::string message = {});
+  // Ends the program for a fault of its surroundings: the message on
+  // standard error, exit code 2.
+  [[noreturn]] void fail(std::string message);
+};
+
+}  // namespace tl

@@ -1,0 +1,133 @@
+#include "platform/terminal_keyboard.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include "platform/dos_services.h"
+
+namespace tl {
+
+namespace {
+
+// How long a lone Esc waits for the rest of a sequence.
+constexpr int escape_wait_ms = 40;
+
+}  // namespace
+
+volatile int TerminalKeyboard::resized = 0;
+
+void TerminalKeyboard::take(const TerminalInput& input) {
+  switch (input.kind) {
+    case TerminalInput::Kind::Key:
+      keys_.push_back(input.key);
+      break;
+    case TerminalInput::Kind::Release:
+      if (input.button == 0)
+        ++left_releases_;
+      else
+        ++right_releases_;
+      [[fallthrough]];
+    case TerminalInput::Kind::Pointer:
+      pointer_known_ = true;
+      pointer_row_ = input.row;
+      pointer_column_ = input.column;
+      if (!origin_known_) {
+        origin_known_ = true;
+        origin_row_ = input.row;
+        origin_column_ = input.column;
+      }
+      mouse_news_ = true;
+      break;
+  }
+}
+
+void TerminalKeyboard::pump(bool wait) {
+  if (descriptor_ < 0) {
+    if (wait) throw ProgramExit{exit_code_surroundings, "tl: no terminal to read keys from"};
+    return;
+  }
+  for (;;) {
+    while (auto input = decoder_.next(false)) take(*input);
+    // A sequence begun waits a moment for its end; otherwise the wait is
+    // endless only when nothing has come yet and the caller waits.
+    const int timeout = decoder_.incomplete() ? escape_wait_ms : (wait && !news() ? -1 : 0);
+    pollfd poll_fd{descriptor_, POLLIN, 0};
+    const int ready = ::poll(&poll_fd, 1, timeout);
+    if (ready < 0) {
+      if (errno != EINTR) throw ProgramExit{exit_code_surroundings, "tl: the terminal cannot be read"};
+      if (resized) {
+        resized = 0;
+        screen_.redraw_all();
+        screen_.present();
+      }
+      continue;
+    }
+    if (ready == 0) {
+      if (!decoder_.incomplete()) return;
+      while (auto input = decoder_.next(true)) take(*input);  // a lone Esc, or a sequence cut short
+      continue;
+    }
+    char bytes[256];
+    const ssize_t count = ::read(descriptor_, bytes, sizeof bytes);
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (count <= 0) throw ProgramExit{exit_code_surroundings, "tl: the terminal went away"};
+    decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)));
+  }
+}
+
+bool TerminalKeyboard::key_waiting() {
+  pump(false);
+  return !keys_.empty();
+}
+
+KeyCode TerminalKeyboard::read_key() {
+  while (keys_.empty()) {
+    screen_.present();
+    pump(true);
+  }
+  const KeyCode key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+void TerminalKeyboard::flush() {
+  pump(false);
+  keys_.clear();
+}
+
+void TerminalKeyboard::wait_for_input() {
+  screen_.present();
+  if (!news()) pump(true);
+}
+
+void TerminalKeyboard::set_mouse_position(int row, int column) {
+  base_row_ = row;
+  base_column_ = column;
+  origin_known_ = pointer_known_;
+  origin_row_ = pointer_row_;
+  origin_column_ = pointer_column_;
+}
+
+MouseStatus TerminalKeyboard::mouse_status() {
+  pump(false);
+  MouseStatus status;
+  status.row = base_row_ + (origin_known_ ? pointer_row_ - origin_row_ : 0);
+  status.column = base_column_ + (origin_known_ ? pointer_column_ - origin_column_ : 0);
+  status.left_releases = left_releases_;
+  status.right_releases = right_releases_;
+  left_releases_ = 0;
+  right_releases_ = 0;
+  mouse_news_ = false;
+  return status;
+}
+
+void TerminalKeyboard::set_mouse_reporting(bool on) {
+  if (descriptor_ < 0 || on == reporting_) return;
+  // Any-motion tracking with SGR coordinates.
+  output_.append(on ? "\x1b[?1003h\x1b[?1006h" : "\x1b[?1006l\x1b[?1003l");
+  output_.flush();
+  reporting_ = on;
+}
+
+}  // namespace tl

@@ -1,0 +1,244 @@
+#include "platform/terminal_machine.h"
+
+#include "platform/code_page_437.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+extern char** environ;
+
+namespace tl {
+
+namespace {
+
+// What a signal handler needs to give the terminal back; only
+// async-signal-safe calls touch it.
+int signal_terminal = -1;
+termios signal_original{};
+volatile sig_atomic_t signal_raw = 0;
+volatile sig_atomic_t signal_touched = 0;
+
+constexpr char terminal_restore[] = "\x1b[0m\x1b[?1006l\x1b[?1003l\x1b[?25h";
+constexpr char terminal_restore_raw[] = "\x1b[0m\x1b[?1006l\x1b[?1003l\x1b[?25h\x1b[0 q";
+
+void give_terminal_back(int signal_number) {
+  if (signal_terminal >= 0 && signal_touched) {
+    if (signal_raw) {
+      [[maybe_unused]] const ssize_t ignored = ::write(signal_terminal, terminal_restore_raw, sizeof terminal_restore_raw - 1);
+      ::tcsetattr(signal_terminal, TCSANOW, &signal_original);
+    } else {
+      [[maybe_unused]] const ssize_t ignored = ::write(signal_terminal, terminal_restore, sizeof terminal_restore - 1);
+    }
+  }
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+}
+
+void note_resize(int) { TerminalKeyboard::resized = 1; }
+
+void install_signal_handlers() {
+  struct sigaction action {};
+  action.sa_handler = give_terminal_back;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+    ::sigaction(signal_number, &action, nullptr);
+  struct sigaction resize {};
+  resize.sa_handler = note_resize;
+  sigemptyset(&resize.sa_mask);
+  ::sigaction(SIGWINCH, &resize, nullptr);
+}
+
+int open_controlling_terminal() {
+  const int descriptor = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return -1;
+  if (!::isatty(descriptor)) {
+    ::close(descriptor);
+    return -1;
+  }
+  return descriptor;
+}
+
+}  // namespace
+
+// --- Console ---------------------------------------------------------------
+
+void TerminalConsole::clear_screen() {
+  if (!terminal_) return;
+  std::fflush(stdout);
+  output_.append("\x1b[0m\x1b[H\x1b[2J");
+  output_.reset_pen();
+  screen_.cleared();
+  output_.flush();
+  signal_touched = 1;
+}
+
+void TerminalConsole::set_text_colour(int colour) {
+  attr_ = console_attribute(attr_, colour);
+  coloured_ = true;
+}
+
+void TerminalConsole::write(std::string_view text) {
+  std::string bytes;
+  if (!terminal_) {
+    for (const char byte : text) {
+      if (byte == '\r') continue;
+      if (byte == '\n' || byte == '\a' || byte == '\b')
+        bytes += byte;
+      else
+        append_utf8(bytes, cp437_glyph(static_cast<std::uint8_t>(byte)));
+    }
+    std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+    std::fflush(stderr);
+    return;
+  }
+  std::fflush(stdout);
+  output_.set_pen(coloured_ ? Pen{xterm_colour(attr_ & 0x0F), -1, (attr_ & 0x80) != 0} : Pen{});
+  for (const char byte : text) {
+    if (byte == '\n' || byte == '\r' || byte == '\a' || byte == '\b')
+      output_.append(std::string_view(&byte, 1));
+    else
+      output_.glyph(static_cast<std::uint8_t>(byte));
+  }
+  screen_.stream_written();
+  output_.flush();
+  signal_touched = 1;
+}
+
+void TerminalConsole::write_standard_output(std::string_view text) {
+  if (terminal_) {
+    if (!output_.pen_is_default()) output_.set_pen(Pen{});
+    output_.flush();
+    screen_.stream_written();
+  }
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+// --- DOS services ----------------------------------------------------------
+
+TerminalDos::TerminalDos(TerminalMachine& machine)
+    : machine_(machine),
+      drive_(host_drive_directory(std::getenv("TRELVANE_DRIVE"), std::getenv("HOME")), std::filesystem::path(".")) {
+  for (char** entry = environ; entry && *entry; ++entry) environment_.emplace_back(*entry);
+  std::error_code error;
+  const auto current = std::filesystem::current_path(error);
+  if (!error) drive_ = HostDrive(drive_.root(), current);
+}
+
+std::optional<std::string> TerminalDos::environment_variable(std::string_view name) {
+  for (const std::string& entry : environment_) {
+    if (entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 && entry[name.size()] == '=')
+      return entry.substr(name.size() + 1);
+  }
+  return std::nullopt;
+}
+
+std::unique_ptr<DosFile> TerminalDos::open_file(std::string_view dos_name, FileMode mode) {
+  return drive_.open(dos_name, mode);
+}
+
+std::string TerminalDos::describe_file(std::string_view dos_name) { return drive_.host_path(dos_name).string(); }
+
+std::uint32_t TerminalDos::time_in_seconds() { return static_cast<std::uint32_t>(std::time(nullptr)); }
+
+const HostMemory& TerminalDos::memory() {
+  if (!memory_) memory_ = load_host_memory([](const char* name) { return std::getenv(name); }, environment_);
+  return *memory_;
+}
+
+std::uint16_t TerminalDos::peek_word(std::uint16_t segment, std::uint16_t offset) {
+  return memory().memory.peek_word(segment, offset);
+}
+
+std::uint16_t TerminalDos::own_psp_segment() { return memory().psp_segment; }
+
+DosVersion TerminalDos::dos_version() { return memory().version; }
+
+void TerminalDos::require_full_screen() {
+  if (!machine_.has_terminal())
+    fail("tl: this screen needs a terminal of at least 80 columns and 25 rows, and there is none");
+  int rows = 0;
+  int columns = 0;
+  machine_.terminal_size(rows, columns);
+  if ((rows > 0 && rows < Screen::rows) || (columns > 0 && columns < Screen::columns))
+    fail("tl: this screen needs a terminal of at least 80 columns and 25 rows; this one has " +
+         std::to_string(columns) + " columns and " + std::to_string(rows) + " rows");
+  machine_.enter_raw_mode();
+}
+
+// --- The machine -----------------------------------------------------------
+
+TerminalMachine::TerminalMachine()
+    : Machine(screen_, console_, keyboard_, dos_),
+      terminal_(open_controlling_terminal()),
+      output_(terminal_),
+      screen_(output_),
+      console_(output_, screen_, terminal_ >= 0),
+      keyboard_(screen_, output_, terminal_),
+      dos_(*this) {
+  if (terminal_ >= 0) {
+    ::tcgetattr(terminal_, &original_);
+    signal_terminal = terminal_;
+    signal_original = original_;
+    install_signal_handlers();
+  }
+}
+
+TerminalMachine::~TerminalMachine() {
+  finish();
+  if (terminal_ >= 0) {
+    signal_terminal = -1;
+    ::close(terminal_);
+  }
+}
+
+void TerminalMachine::terminal_size(int& rows, int& columns) const {
+  winsize size{};
+  rows = columns = 0;
+  if (terminal_ >= 0 && ::ioctl(terminal_, TIOCGWINSZ, &size) == 0) {
+    rows = size.ws_row;
+    columns = size.ws_col;
+  }
+}
+
+void TerminalMachine::enter_raw_mode() {
+  if (terminal_ < 0 || raw_) return;
+  termios raw = original_;
+  raw.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR | IXON | ISTRIP | INPCK));
+  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | IEXTEN));
+  // Ctrl+C still interrupts; Ctrl+Z and Ctrl+\ are keys like any other.
+  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  signal_raw = 1;
+  signal_touched = 1;
+  if (::tcsetattr(terminal_, TCSANOW, &raw) == 0) raw_ = true;
+}
+
+void TerminalMachine::finish() {
+  std::fflush(stdout);
+  if (terminal_ < 0 || finished_) return;
+  finished_ = true;
+  screen_.present();
+  keyboard_.set_mouse_reporting(false);
+  if (!output_.pen_is_default() && signal_touched) output_.set_pen(Pen{});
+  output_.append(screen_.cursor_restore());
+  output_.flush();
+  if (raw_) {
+    ::tcsetattr(terminal_, TCSANOW, &original_);
+    raw_ = false;
+  }
+  signal_raw = 0;
+}
+
+}  // namespace tl

@@ -1,0 +1,90 @@
+#pragma once
+// The DOS machine on a POSIX host with a terminal: the screen is the
+// terminal's top-left 80 x 25 cells, the keyboard its raw input, the drive
+// a host directory, the environment the process's own.
+
+#include <termios.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host_files.h"
+#include "platform/host_memory.h"
+#include "platform/machine.h"
+#include "platform/terminal_keyboard.h"
+#include "platform/terminal_output.h"
+#include "platform/terminal_screen.h"
+
+namespace tl {
+
+class TerminalConsole : public Console {
+ public:
+  TerminalConsole(TerminalOutput& output, TerminalScreen& screen, bool terminal)
+      : output_(output), screen_(screen), terminal_(terminal) {}
+
+  void clear_screen() override;
+  void set_text_colour(int colour) override;
+  void write(std::string_view text) override;
+  void write_standard_output(std::string_view text) override;
+
+ private:
+  TerminalOutput& output_;
+  TerminalScreen& screen_;
+  bool terminal_;
+  unsigned char attr_ = 0x07;
+  bool coloured_ = false;
+};
+
+class TerminalMachine;
+
+class TerminalDos : public DosServices {
+ public:
+  explicit TerminalDos(TerminalMachine& machine);
+
+  std::optional<std::string> environment_variable(std::string_view name) override;
+  std::vector<std::string> environment_strings() override { return environment_; }
+  std::unique_ptr<DosFile> open_file(std::string_view dos_name, FileMode mode) override;
+  std::string describe_file(std::string_view dos_name) override;
+  std::uint32_t time_in_seconds() override;
+  std::uint16_t peek_word(std::uint16_t segment, std::uint16_t offset) override;
+  std::uint16_t own_psp_segment() override;
+  DosVersion dos_version() override;
+  void require_full_screen() override;
+
+ private:
+  const HostMemory& memory();
+  TerminalMachine& machine_;
+  std::vector<std::string> environment_;
+  HostDrive drive_;
+  std::optional<HostMemory> memory_;
+};
+
+class TerminalMachine : public Machine {
+ public:
+  TerminalMachine();
+  ~TerminalMachine() override;
+
+  bool has_terminal() const { return terminal_ >= 0; }
+  // The terminal's size in cells, 0 when it cannot tell.
+  void terminal_size(int& rows, int& columns) const;
+  // Keys arrive one by one, unechoed, from here on.
+  void enter_raw_mode();
+  // Shows what is still to be shown and gives the terminal back as it was
+  // found: mode, cursor, colours, mouse reporting.
+  void finish();
+
+ private:
+  int terminal_;
+  termios original_{};
+  bool raw_ = false;
+  bool finished_ = false;
+  TerminalOutput output_;
+  TerminalScreen screen_;
+  TerminalConsole console_;
+  TerminalKeyboard keyboard_;
+  TerminalDos dos_;
+};
+
+}  // namespace tl

@@ -1,0 +1,49 @@
+#pragma once
+// The DOS screen on a terminal: the top-left 80 x 25 cells. Each update
+// sends only the cells that changed since the last one, in one write.
+
+#include <array>
+
+#include "platform/screen.h"
+#include "platform/terminal_output.h"
+
+namespace tl {
+
+class TerminalScreen : public Screen {
+ public:
+  explicit TerminalScreen(TerminalOutput& output) : output_(output) {}
+
+  void present() override;
+
+  // The console cleared the terminal: every cell is a blank in the default
+  // colours and the cursor is at the top left.
+  void cleared();
+  // Text went to the terminal as a stream (console or standard output): the
+  // terminal's cursor is wherever the stream left it.
+  void stream_written();
+  // The terminal may have lost what it showed (a resize): send every cell
+  // the program drew again.
+  void redraw_all() { redraw_all_ = true; }
+  // The escape sequences that give the terminal's cursor back as it was.
+  std::string cursor_restore() const;
+
+ private:
+  void move_to(int row, int column);
+  void send_cursor();
+
+  TerminalOutput& output_;
+  std::array<Cell, rows * columns> sent_{};
+  bool redraw_all_ = false;
+  // The terminal's cursor, when known.
+  bool cursor_known_ = false;
+  int cursor_row_ = 0;
+  int cursor_column_ = 0;
+  // The program places the cursor once it has moved it after the last stream.
+  unsigned stream_mark_ = 0;
+  bool cursor_hidden_ = false;
+  unsigned shapes_sent_ = 0;
+  bool style_changed_ = false;
+  CursorShape style_sent_ = CursorShape::Normal;
+};
+
+}  // namespace tl
