@@ -1,8 +1,182 @@
 #include "help/help_display.h"
 
+#include <memory>
+#include <string>
+
+#include "help/help_file.h"
+#include "help/help_text.h"
+
 namespace tl {
 
-// The help display comes with the help reader; until then F1 is swallowed.
-void show_help(WindowKit&, const HelpSettings&) {}
+namespace {
+
+constexpr std::string_view help_title = "[ Help ]";
+constexpr std::string_view no_category_text = "No help category defined.\nPress a key to continue.";
+constexpr std::string_view file_not_found_text = "Help file not found:  ";
+constexpr std::string_view category_not_found_text = "Help category not found:  ";
+constexpr std::string_view press_a_key_text = "\nPress a key to continue.";
+
+// The page indicator: nine characters on the bottom frame row, 52 columns
+// right of the window's start column.
+constexpr int indicator_offset = 52;
+constexpr int indicator_length = 9;
+constexpr int indicator_dashes = 5;
+constexpr std::string_view indicator_previous = "PgUp";
+constexpr std::string_view indicator_next = "PgDn";
+constexpr std::string_view indicator_both = "PgUp/PgDn";
+
+// A message in the text attribute, at the window cursor, then a key.
+void show_message(WindowKit& kit, const HelpSettings& help, HelpTextState& text, const std::string& message) {
+  text.text_attr = help.text_attr;
+  write_help_text(kit, help.window_attr, text.text_attr, message);
+  kit.wait_key();
+}
+
+void write_page_indicator(WindowKit& kit, const HelpSettings& help, int page, bool next_page) {
+  const Rect window = kit.window_rect();
+  const BorderStyle style = kit.border_style();
+  const int column = window.left + indicator_offset;
+  if (style < 0 || style >= no_border || column + indicator_length > window.right) return;
+  const char dash = static_cast<char>(border_characters[static_cast<std::size_t>(style)][Bottom]);
+  std::string indicator(indicator_length, dash);
+  if (page > 0 && next_page)
+    indicator = indicator_both;
+  else if (page > 0)
+    indicator.replace(indicator_dashes, indicator_previous.size(), indicator_previous);
+  else if (next_page)
+    indicator.replace(indicator_dashes, indicator_next.size(), indicator_next);
+  kit.print_at(window.bottom, column, help.window_attr, indicator);
+}
+
+// Goes to the category's start and reads on past `wanted` page breaks, or
+// to the start of the last page when the category ends first. Returns the
+// page reached; the file is left at its start.
+int move_to_page(HelpFileReader& file, long category_start, int wanted) {
+  file.seek(category_start);
+  int breaks = 0;
+  long page_start = category_start;
+  long position = category_start;
+  while (breaks < wanted) {
+    const HelpUnit unit = file.read_unit();
+    position += static_cast<long>(unit.bytes.size());
+    const HelpUnitKind kind = help_unit_kind(unit);
+    if (kind == HelpUnitKind::CategoryEnd) {
+      file.seek(page_start);
+      return breaks;
+    }
+    if (kind == HelpUnitKind::PageBreak) {
+      ++breaks;
+      page_start = position;
+    }
+  }
+  return breaks;
+}
+
+// Shows the category that starts at `start`, page by page, until Esc.
+void show_category(WindowKit& kit, const HelpSettings& help, HelpFileReader& file, long start) {
+  HelpTextState text;
+  text.text_attr = help.text_attr;
+  long category_start = start;
+  int page = 0;
+  file.seek(category_start);
+
+  for (;;) {
+    // Read and show the page up to its page break or the category's end.
+    text.unit_count = 0;
+    text.column_count = 0;
+    bool next_page = false;
+    for (;;) {
+      const HelpUnit unit = file.read_unit();
+      const HelpUnitKind kind = help_unit_kind(unit);
+      if (kind == HelpUnitKind::CategoryEnd) break;
+      if (kind == HelpUnitKind::PageBreak) {
+        next_page = true;
+        break;
+      }
+      render_help_line(kit, help, text, unit.bytes);
+    }
+
+    // Wait on the page until it is left.
+    for (;;) {
+      write_page_indicator(kit, help, page, next_page);
+      if (!text.references.empty()) {
+        const int chosen = select_help_reference(kit, help, text.references, page > 0, next_page);
+        if (chosen != no_help_reference) {
+          const HelpReference& reference = text.references[static_cast<std::size_t>(chosen)];
+          if (const auto found = find_help_category(file, reference.text))
+            category_start = *found;
+          else
+            show_message(kit, help, text, std::string(category_not_found_text) + reference.text +
+                                              std::string(press_a_key_text));
+          file.seek(category_start);
+          page = 0;
+          break;
+        }
+        text.references.clear();
+      }
+      const KeyCode key = kit.read_key();
+      if (key == key::Esc) {
+        kit.clear_key_queue();
+        return;
+      }
+      if (key != key::PgUp && key != key::PgDn) continue;
+      const int reached = move_to_page(file, category_start, key == key::PgUp ? page - 1 : page + 1);
+      if (reached == page) continue;
+      page = reached;
+      break;
+    }
+    kit.window_clear(help.window_attr);
+    text.references.clear();
+  }
+}
+
+// Chooses what the help window shows: a message, or the category.
+void show_help_text(WindowKit& kit, const HelpSettings& help, int category) {
+  HelpTextState text;
+  if (category == 0) {
+    show_message(kit, help, text, std::string(no_category_text));
+    return;
+  }
+  const std::unique_ptr<DosFile> file = kit.machine().dos().open_file(help.file_name, FileMode::Read);
+  if (!file) {
+    show_message(kit, help, text, std::string(file_not_found_text) + help.file_name + std::string(press_a_key_text));
+    return;
+  }
+  HelpFileReader reader(*file);
+  if (const auto start = find_help_category(reader, category))
+    show_category(kit, help, reader, *start);
+  else
+    show_message(kit, help, text, std::string(category_not_found_text) + std::to_string(category) +
+                                      std::string(press_a_key_text));
+  file->close();
+}
+
+}  // namespace
+
+void show_help(WindowKit& kit, const HelpSettings& help) {
+  const int category = kit.help_category();
+  // Inside help no hot key is bound, so F1 there is an ordinary key. The
+  // kit's mouse modes show no pointer, so there is none to hide.
+  kit.set_hot_keys_aside();
+
+  if (kit.open_window(help.top, help.left, help.bottom, help.right, help.border_style, help.window_attr,
+                      help.window_attr)) {
+    if (help.title) kit.set_title(help_title, title_centred, help.window_attr);
+    if (help.open_routine) help.open_routine();
+    const int mouse_mode = kit.mouse_mode();
+    kit.set_mouse_mode(mouse_mode_keys);
+    const CursorShape shape = kit.cursor_shape();
+    kit.set_cursor_shape(CursorShape::Hidden);
+
+    show_help_text(kit, help, category);
+    kit.close_window();
+
+    kit.set_cursor_shape(shape);
+    kit.set_mouse_mode(mouse_mode);
+  }
+
+  kit.restore_hot_keys();
+  kit.set_current_help_category(category);
+}
 
 }  // namespace tl

@@ -65,6 +65,8 @@ class Screen {
   // Hands the buffer to whatever shows it; the terminal sends the cells that
   // changed since the last call.
   virtual void present() {}
+  // Sounds the bell, as the BIOS teletype output does for 0x07.
+  virtual void beep() {}
 
  private:
   std::array<Cell, rows * columns> cells_{};

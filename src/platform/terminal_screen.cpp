@@ -55,6 +55,11 @@ void TerminalScreen::present() {
   output_.flush();
 }
 
+void TerminalScreen::beep() {
+  output_.append("\a");
+  output_.flush();
+}
+
 void TerminalScreen::send_cursor() {
   const CursorShape shape = cursor_shape();
   const bool hide = shape == CursorShape::Hidden;

@@ -14,6 +14,7 @@ class TerminalScreen : public Screen {
   explicit TerminalScreen(TerminalOutput& output) : output_(output) {}
 
   void present() override;
+  void beep() override;
 
   // The console cleared the terminal: every cell is a blank in the default
   // colours and the cursor is at the top left.

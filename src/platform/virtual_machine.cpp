@@ -29,18 +29,19 @@ KeyCode VirtualKeyboard::read_key() {
     const ScriptedInput input = script.front();
     script.pop_front();
     if (input.kind == ScriptedInput::Kind::Key) return input.key;
-    apply_mouse(input);
+    if (input.kind != ScriptedInput::Kind::Pause) apply_mouse(input);
   }
 }
 
 void VirtualKeyboard::flush() {
   while (key_waiting()) script.pop_front();
+  if (!script.empty() && script.front().kind == ScriptedInput::Kind::Pause) script.pop_front();
 }
 
 void VirtualKeyboard::wait_for_input() {
   if (script.empty()) throw KeyScriptExhausted{};
   if (script.front().kind == ScriptedInput::Kind::Key) return;
-  apply_mouse(script.front());
+  if (script.front().kind != ScriptedInput::Kind::Pause) apply_mouse(script.front());
   script.pop_front();
 }
 
@@ -179,6 +180,8 @@ void VirtualMachine::move_mouse(int rows, int columns) {
 void VirtualMachine::release_mouse_button(int button) {
   keyboard.script.push_back({ScriptedInput::Kind::MouseRelease, 0, 0, 0, button});
 }
+
+void VirtualMachine::pause() { keyboard.script.push_back({ScriptedInput::Kind::Pause, 0, 0, 0, 0}); }
 
 void VirtualMachine::write_drive_file(const std::string& name, const std::string& bytes) const {
   std::ofstream(drive_path(name), std::ios::binary) << bytes;

@@ -31,10 +31,14 @@ class VirtualScreen : public Screen {
   // Counts the cells presented so far (the terminal sends them then).
   int presents = 0;
   void present() override { ++presents; }
+  int beeps = 0;
+  void beep() override { ++beeps; }
 };
 
 struct ScriptedInput {
-  enum class Kind { Key, MouseMove, MouseRelease } kind = Kind::Key;
+  // Pause: the user stops typing here, so the keys after it are not yet in
+  // the keyboard buffer when the program empties it.
+  enum class Kind { Key, MouseMove, MouseRelease, Pause } kind = Kind::Key;
   KeyCode key = 0;
   int rows = 0;     // mouse movement, in cells
   int columns = 0;
@@ -125,6 +129,10 @@ class VirtualMachine : public Machine {
   void type(std::string_view text);  // each character as its key
   void move_mouse(int rows, int columns);
   void release_mouse_button(int button);  // 0 left, 1 right
+  // The keys scripted after this are typed only after the program has read
+  // or thrown away the keys before it (a message that empties the buffer
+  // before it waits gets the next key).
+  void pause();
 
   // The drive and the current directory.
   std::filesystem::path drive_path(const std::string& name) const { return drive_root_ / name; }

@@ -116,11 +116,14 @@ class WindowKit {
   void set_cursor(int row, int column);
   void set_cursor_shape(CursorShape shape);
   CursorShape cursor_shape() const { return machine_.screen().cursor_shape(); }
+  void beep() { machine_.screen().beep(); }
 
   // --- Help category -------------------------------------------------------
   int help_category() const { return help_category_; }
   // Makes the category current and stores it in the active window.
   void set_help_category(int category);
+  // Makes the category current and leaves every window's own as it is.
+  void set_current_help_category(int category) { help_category_ = category; }
 
   // --- Keys ----------------------------------------------------------------
   // A key bound twice keeps one entry, with the newer routine.
