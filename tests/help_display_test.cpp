@@ -264,7 +264,7 @@ TEST(HelpDisplay, WithTheMouseMovingDoesNothingOnAPlainPageAndTheRightButtonEnds
 TEST(HelpDisplay, CategoriesStartingAtOrBeyondTheEndOrBeforeTheFileShowOneEmptyPage) {
   for (const std::int32_t offset : {-5, 0x7FFFFFFF, 500}) {
     HelpBench bench;
-    bench.help_file("*I\n" + testing::help_record(1, "Menu", offset) + testing::help_index_end());
+    bench.help_file("*I\n" + testing::help_record(1, "Menu", offset) + testing::help_index_end_record());
     bench.vm.press(key::F1);
     bench.run(1);
     EXPECT_EQ(bench.help_row(0), pad("")) << offset;

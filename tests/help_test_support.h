@@ -29,7 +29,7 @@ inline std::string help_record(int number, std::string_view name, std::int32_t o
   return record;
 }
 
-inline std::string help_index_end() { return help_record(0, "", -1); }
+inline std::string help_index_end_record() { return help_record(0, "", -1); }
 
 struct TestCategory {
   int number;
@@ -48,7 +48,7 @@ inline std::string build_help_file(const std::vector<TestCategory>& categories,
     index += help_record(category.number, category.name, static_cast<std::int32_t>(start + texts.size()));
     texts += category.text;
   }
-  return header + index + help_index_end() + texts;
+  return header + index + help_index_end_record() + texts;
 }
 
 // Lines of text, each ended by a line feed.
