@@ -285,6 +285,13 @@ TEST(HelpEscapes, EraseLineUsesTheTextAttributeAndEraseWindowTheWindowAttribute)
   EXPECT_EQ(all.state.text_attr, 0x1F);
 }
 
+TEST(HelpEscapes, ASequenceCutOffByTheEndOfItsTextChangesNothing) {
+  HelpWindow window;
+  window.render({"ab\x1b" "A", "cd\x1b" "F", "ef\x1b" "D-", "gh\x1b" "C", "ij\x1b" "E", "kl"});
+  EXPECT_EQ(window.row(0), pad("abcdefghijkl"));
+  for (int column = 0; column < 12; ++column) EXPECT_EQ(window.attr(0, column), text_attr) << column;
+}
+
 // --- The selection among references ----------------------------------------
 
 // Reading order: Mid (row 0), Lf and Rt (row 2), "Farther away" and more

@@ -36,4 +36,5 @@ seed quick-edit '\002\002\001\000'
 seed references '\003\106\003\003\015\010\011\033'
 
 "$build/tools/fuzz/help_fuzz" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
+  -dict="$root/tools/fuzz/help.dict" \
   -artifact_prefix="$artifacts/" -print_final_stats=1 "$corpus" "$cases"
