@@ -81,6 +81,7 @@ TEST(PickList, KeysMoveTheBarOverRowsOfThree) {
       {"Home", {key::End, key::Home}, 0},
       {"PgDn: the bar keeps its row", {key::Right, key::Right, key::PgDn}, 5},
       {"PgDn with the end shown", {key::PgDn, key::PgDn}, 3},
+      {"PgDn onto the short last row", {key::Right, key::Right, key::Down, key::PgDn}, 6},
       {"PgUp", {key::End, key::PgUp}, 3},
       {"PgUp with the start shown", {key::Down, key::PgUp}, 3},
       {"a letter", {key_for_character('e')}, 4},

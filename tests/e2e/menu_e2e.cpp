@@ -112,9 +112,20 @@ TEST_F(MenuInTerminal, TheEditorSavesWhatWasTypedWithF10) {
   terminal.send_text(";X");
   terminal.send_keys({"Tab", "C-y"});   // field 3 and every later one blank
   ASSERT_TRUE(terminal.wait_for_text("C:\\UTIL;X"));
+  terminal.send_keys({"C-End"});        // the last position of field 20
+  terminal.send_text("Z");
+  terminal.send_keys({"C-Home"});       // the start of field 1
+  terminal.send_text("Q");
+  terminal.send_keys({"C-Right"});      // no further word: field 2's first word
+  terminal.send_text("Y");
+  terminal.send_keys({"End", "BSpace"});
+  ASSERT_TRUE(terminal.wait_for_text("Y:\\UTIL; "));
   terminal.send_keys({"F10"});
   ASSERT_EQ(terminal.wait_for_exit(), 0);
-  EXPECT_EQ(slurp(terminal.drive() / "PATH.CFG"), editor_store({"D:\\NEW", "C:\\UTIL;X"}));
+  std::vector<std::string> texts = {"Q:\\NEW", "Y:\\UTIL;"};
+  texts.resize(20);
+  texts[19] = std::string(69, ' ') + "Z";
+  EXPECT_EQ(slurp(terminal.drive() / "PATH.CFG"), editor_store(texts));
 }
 
 TEST_F(MenuInTerminal, TheMenuShowsItsFrameAndEnterWritesTheEntry) {
