@@ -114,11 +114,12 @@ int FormInput::read() {
         if (check_current()) enter_field(current_ == 0 ? last : current_ - 1, Entry::Watched);
         break;
       case key::Left:
-        if (position_ > 0)
+        if (position_ > 0) {
           --position_;
-        else if (check_current())
-          enter_field(current_ == 0 ? last : current_ - 1, Entry::At,
-                      fields_[static_cast<std::size_t>(current_ == 0 ? last : current_ - 1)].width - 1);
+        } else if (check_current()) {
+          const int previous = current_ == 0 ? last : current_ - 1;
+          enter_field(previous, Entry::At, fields_[static_cast<std::size_t>(previous)].width - 1);
+        }
         break;
       case key::Right:
         if (position_ < width - 1)

@@ -246,6 +246,17 @@ TEST_F(MenuInTerminal, TheQuickEditWritesAll150Characters) {
     ASSERT_EQ(terminal.wait_for_exit(), 0);
     EXPECT_EQ(slurp(terminal.drive() / "do.bat"), "@PATH=" + padded("C:\\DOS;C:\\BIN", 150));
   }
+  {
+    // A terminal sends Enter for Ctrl+Enter; Ctrl+J stands in for it.
+    TmuxTerminal terminal;
+    terminal.start_tl("/Q", "PATH='C:\\DOS'");
+    ASSERT_TRUE(terminal.wait_for_text("Edit Current Path"));
+    terminal.send_keys({"Insert"});
+    terminal.send_text(";D:\\");
+    terminal.send_keys({"C-j", "Escape"});
+    ASSERT_EQ(terminal.wait_for_exit(), 0);
+    EXPECT_EQ(slurp(terminal.drive() / "do.bat"), "@PATH=" + padded("C:\\DOS;D:\\", 150));
+  }
 }
 
 }  // namespace
