@@ -159,8 +159,8 @@ void run_info_pager(WindowKit& kit, std::span<const InfoPage> pages) {
     if (page < 1) page = last_page;
 
     kit.close_all_windows();
-    // A window that cannot be opened ends the run where it stands, the
-    // screen as it is.
+    // A window that cannot be opened (or a table without pages) ends the
+    // run where it stands, the screen as it is.
     if (page < 1 || !show_page(kit, pages[static_cast<std::size_t>(page - 1)], page)) machine.dos().exit(0);
   }
 }
