@@ -157,9 +157,9 @@ constexpr std::string_view page_13[] = {
 constexpr std::string_view page_14[] = {
     "                     HOW LARGE SHOULD THE ENVIRONMENT BE?",
     "",
-    "   Unless told otherwise, DOS gives the root environment 160 bytes. A PATH,",
-    "   a PROMPT and COMSPEC soon fill that, and the next SET fails with the",
-    "                     message \"Out of environment space\".",
+    "   Unless told otherwise, DOS 3.2 to 4.01 gives the root environment 160",
+    "   bytes, DOS 5.0 gives it 256. A PATH, a PROMPT and COMSPEC soon fill it,",
+    "         next SET fails with the message \"Out of environment space\".",
     "",
     "   Sizes from 1024 to 4096 bytes are typical, and 2048 bytes is a sound",
     "   choice. Make it no larger than needed, though: each time a program",
