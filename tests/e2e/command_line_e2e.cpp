@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -111,15 +112,38 @@ TEST_F(CommandLineInTerminal, TerminalIsGivenBackAsItWasFound) {
   terminal.type_line("stty -g > before.txt");
   terminal.start_tl("/Q");
   // The quick edit waits for a key; Esc ends it.
-  const bool running = terminal.wait_for_text("Edit Current Path", 2s);
-  if (running) terminal.send_keys({"Escape"});
-  terminal.wait_for_exit();
+  ASSERT_TRUE(terminal.wait_for_text("Edit Current Path"));
+  terminal.send_keys({"Escape"});
+  EXPECT_EQ(terminal.wait_for_exit(), 0);
   terminal.type_line("stty -g > after.txt");
   ASSERT_TRUE(terminal.wait_until([&] { return !slurp(terminal.drive() / "after.txt").empty(); }));
   EXPECT_EQ(slurp(terminal.drive() / "before.txt"), slurp(terminal.drive() / "after.txt"));
   EXPECT_TRUE(terminal.cursor_visible());
   EXPECT_FALSE(terminal.mouse_reporting());
   EXPECT_FALSE(terminal.alternate_screen());
+}
+
+TEST_F(CommandLineInTerminal, TerminalIsGivenBackWhenASignalEndsTheProgram) {
+  struct Case {
+    const char* name;
+    int number;
+  };
+  for (const Case signal : {Case{"INT", 2}, Case{"TERM", 15}, Case{"HUP", 1}}) {
+    SCOPED_TRACE(signal.name);
+    TmuxTerminal terminal;
+    terminal.type_line("stty -g > before.txt");
+    terminal.start_tl("/Q", "PATH=C:\\\\DOS");
+    ASSERT_TRUE(terminal.wait_for_text("Edit Current Path"));
+    // Sent to the program alone, so that the shell goes on to record its end.
+    std::system(("pkill -" + std::string(signal.name) + " -f '^" + e2e::tl_program() + " /Q$'").c_str());
+    EXPECT_EQ(terminal.wait_for_exit(), 128 + signal.number);
+    terminal.type_line("stty -g > after.txt");
+    ASSERT_TRUE(terminal.wait_until([&] { return !slurp(terminal.drive() / "after.txt").empty(); }));
+    EXPECT_EQ(slurp(terminal.drive() / "before.txt"), slurp(terminal.drive() / "after.txt"));
+    EXPECT_TRUE(terminal.cursor_visible());
+    EXPECT_FALSE(terminal.mouse_reporting());
+    EXPECT_EQ(slurp(terminal.drive() / "do.bat"), "@exit");
+  }
 }
 
 TEST_F(CommandLineInTerminal, ScreenCommandRefusesATerminalSmallerThan80By25) {

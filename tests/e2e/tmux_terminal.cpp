@@ -153,8 +153,11 @@ void TmuxTerminal::type_line(const std::string& line) {
 void TmuxTerminal::start_tl(const std::string& arguments, const std::string& environment) {
   ++runs_;
   const fs::path code_file = base_ / ("exit-code-" + std::to_string(runs_));
-  type_line((environment.empty() ? "" : environment + " ") + shell_quote(tl_program()) + " " + arguments +
-            "; echo $? > " + shell_quote(code_file.string()));
+  // Through a shell of its own, which records the exit code however the
+  // program ends (an interactive shell drops the rest of a line whose
+  // command an interrupt ended).
+  type_line("sh -c " + shell_quote((environment.empty() ? "" : environment + " ") + shell_quote(tl_program()) + " " +
+                                   arguments + "; echo $? > " + shell_quote(code_file.string())));
 }
 
 int TmuxTerminal::wait_for_exit(std::chrono::milliseconds timeout) {
