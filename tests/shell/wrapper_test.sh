@@ -90,7 +90,8 @@ run_tl() {
     if [ -n "${case_drive+set}" ]; then drive_setting=TRELVANE_DRIVE=$case_drive; else drive_setting=TL_TEST_NO_DRIVE=1; fi
     case $shell_name in
         fish)
-            script='source $argv[1]; set -gx PATH (string split -n : -- $argv[2])
+            script="$case_prelude"'
+                    source $argv[1]; set -gx PATH (string split -n : -- $argv[2])
                     tl $argv[3..-1]; set -l code $status; set -l now (string join : -- $PATH)
                     printf "code=%s\nPATH=%s\nPWD=%s\n" $code "$now" (pwd)' ;;
         *)
@@ -288,6 +289,18 @@ if [ -n "$account_home" ]; then
         { grep -qxF "TRELVANE_DRIVE=(unset)" "$work/fake/seen" && grep -qxF "HOME=$account_home" "$work/fake/seen"; } ||
         fail "the program saw $(grep -e TRELVANE_DRIVE -e HOME "$work/fake/seen")"
 fi
+
+reset_case
+case_name="a cd function of the user's is not called"
+case $shell_name in
+    fish) case_prelude='function cd; echo "cd called" >&2; return 1; end;' ;;
+    *) case_prelude='cd() { echo "cd called" >&2; return 1; };' ;;
+esac
+printf '@exit' >"$work/fake/do.bat"
+run_tl "$work/fake-wrapper" /usr/bin:/bin
+expect_result 0 /usr/bin:/bin
+expect_quiet
+grep -qxF "cwd=$work/help" "$work/fake/seen" || fail "the program ran in $(grep cwd= "$work/fake/seen")"
 
 if [ "$shell_name" != fish ]; then
     reset_case
