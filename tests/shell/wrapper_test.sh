@@ -52,6 +52,7 @@ cat >"$work/fake/tl" <<'EOF'
     printf 'cwd=%s\n' "$(pwd)"
     printf 'PATH=%s\n' "$PATH"
     printf 'TRELVANE_DRIVE=%s\n' "${TRELVANE_DRIVE-(unset)}"
+    printf 'TRELVANE_MEMORY=%s\n' "${TRELVANE_MEMORY-(unset)}"
     [ -n "${TELL_HOME-}" ] && printf 'HOME=%s\n' "${HOME-(unset)}"
     for argument; do printf 'arg=%s\n' "$argument"; done
 } >"$FAKE_DIR/seen"
@@ -72,6 +73,7 @@ fail() {
 reset_case() {
     case_drive=$work/drive
     case_home=$work/home
+    unset case_memory
     case_prelude=
     tell_home=
     fake_code=0
@@ -88,6 +90,7 @@ run_tl() {
     start_path=$2
     shift 2
     if [ -n "${case_drive+set}" ]; then drive_setting=TRELVANE_DRIVE=$case_drive; else drive_setting=TL_TEST_NO_DRIVE=1; fi
+    if [ -n "${case_memory+set}" ]; then memory_setting=TRELVANE_MEMORY=$case_memory; else memory_setting=TL_TEST_NO_MEMORY=1; fi
     case $shell_name in
         fish)
             script="$case_prelude"'
@@ -107,7 +110,7 @@ run_tl() {
     esac
     (
         cd "$work/cwd" &&
-        $detach env -i HOME="$case_home" "$drive_setting" PATH="$start_path" \
+        $detach env -i HOME="$case_home" "$drive_setting" "$memory_setting" PATH="$start_path" \
             XDG_CONFIG_HOME="$work/xdg" XDG_DATA_HOME="$work/xdg" XDG_CACHE_HOME="$work/xdg" \
             FAKE_DIR="$work/fake" TELL_HOME="${tell_home-}" FAKE_DRIVE="${case_drive:-$case_home}" FAKE_CODE="$fake_code" \
             "$shell_binary" "$@" </dev/null >"$work/out" 2>"$work/err"
@@ -266,6 +269,7 @@ seen=$(cat "$work/fake/seen")
 want="cwd=$work/help
 PATH=$dos_start
 TRELVANE_DRIVE=$work/drive
+TRELVANE_MEMORY=(unset)
 arg=two words
 arg=*
 arg=
@@ -274,6 +278,19 @@ arg=\$HOME"
 $seen
 and not
 $want"
+
+# case_name | TRELVANE_MEMORY | what the program sees
+memory_case() {
+    reset_case
+    case_name=$1 case_memory=$2
+    printf '@exit' >"$work/fake/do.bat"
+    run_tl "$work/fake-wrapper" /usr/bin:/bin
+    grep -qxF "TRELVANE_MEMORY=$3" "$work/fake/seen" ||
+        fail "the program saw $(grep TRELVANE_MEMORY "$work/fake/seen")"
+}
+memory_case "a memory image named from where the user stands" image.bin "$work/cwd/image.bin"
+memory_case "a memory image by its full name" /images/dos.bin /images/dos.bin
+memory_case "an empty memory setting stays empty" '' ''
 
 reset_case
 case_name="without HOME the program is told the account's home"
