@@ -20,18 +20,34 @@ function(trelvane_fish_quote out text)
   set(${out} "'${text}'" PARENT_SCOPE)
 endfunction()
 
-# A text as it is to be printed by roff: backslashes and hyphens escaped.
+# A text as it is to be printed by roff, also inside a quoted macro
+# argument: backslashes, hyphens and double quotes escaped.
 function(trelvane_roff_text out text)
   string(REPLACE "\\" "\\e" text "${text}")
   string(REPLACE "-" "\\-" text "${text}")
+  string(REPLACE "\"" "\\(dq" text "${text}")
   set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# A file name as a user would type it in a POSIX shell or in fish: as it is
+# when it holds nothing the shell would take apart, quoted otherwise.
+function(trelvane_shell_word out text shell)
+  if(text MATCHES "^[-A-Za-z0-9_/.,+@%:=]+$")
+    set(${out} "${text}" PARENT_SCOPE)
+  elseif(shell STREQUAL "fish")
+    trelvane_fish_quote(quoted "${text}")
+    set(${out} "${quoted}" PARENT_SCOPE)
+  else()
+    trelvane_sh_quote(quoted "${text}")
+    set(${out} "${quoted}" PARENT_SCOPE)
+  endif()
 endfunction()
 
 function(trelvane_configure_shell_file template output program help_directory wrapper_directory version)
   trelvane_sh_quote(PROGRAM_QUOTED "${program}")
   trelvane_sh_quote(HELP_DIRECTORY_QUOTED "${help_directory}")
-  trelvane_sh_quote(TL_SH_QUOTED "${wrapper_directory}/tl.sh")
-  trelvane_fish_quote(TL_FISH_QUOTED "${wrapper_directory}/tl.fish")
+  trelvane_shell_word(TL_SH_WORD "${wrapper_directory}/tl.sh" sh)
+  trelvane_shell_word(TL_FISH_WORD "${wrapper_directory}/tl.fish" fish)
   if(template MATCHES "\\.fish\\.in$")
     trelvane_fish_quote(PROGRAM_QUOTED "${program}")
     trelvane_fish_quote(HELP_DIRECTORY_QUOTED "${help_directory}")
@@ -40,6 +56,8 @@ function(trelvane_configure_shell_file template output program help_directory wr
   trelvane_roff_text(HELP_DIRECTORY_ROFF "${help_directory}")
   trelvane_roff_text(TL_SH_ROFF "${wrapper_directory}/tl.sh")
   trelvane_roff_text(TL_FISH_ROFF "${wrapper_directory}/tl.fish")
+  trelvane_roff_text(TL_SH_WORD_ROFF "${TL_SH_WORD}")
+  trelvane_roff_text(TL_FISH_WORD_ROFF "${TL_FISH_WORD}")
   set(VERSION "${version}")
   # The date of the build, or of SOURCE_DATE_EPOCH for a reproducible one.
   string(TIMESTAMP MANUAL_DATE "%Y-%m-%d" UTC)
