@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -139,51 +140,69 @@ fs::path install_into(const fs::path& prefix) {
   return std::system(command.c_str()) == 0 ? prefix : fs::path();
 }
 
-TEST_F(WrapperInTerminal, InstalledWrapperWorksFromAnotherDirectoryAndF1FindsTheInstalledHelp) {
-  if (std::system("command -v bash > /dev/null 2>&1") != 0) GTEST_SKIP() << "bash is not installed";
-  TmuxTerminal terminal;
-  const fs::path base = terminal.drive().parent_path();
-  const fs::path prefix = install_into(base / "prefix");
-  ASSERT_FALSE(prefix.empty()) << slurp(base / "install.log");
-  const fs::path share = prefix / "share" / "trelvane";
-  for (const fs::path& installed : {prefix / "bin" / "tl", share / "tl.sh", share / "tl.fish",
-                                    prefix / "share" / "man" / "man1" / "tl.1"})
-    EXPECT_TRUE(fs::exists(installed)) << installed;
-  const std::string wrapper = slurp(share / "tl.sh");
-  EXPECT_NE(wrapper.find("_tl_program=" + shell_quote((prefix / "bin" / "tl").string())), std::string::npos);
-  EXPECT_NE(wrapper.find("_tl_help_directory=" + shell_quote(share.string())), std::string::npos);
+// The build installed into a fresh prefix, and a bash in the terminal that
+// has sourced the installed wrapper and stands in another directory.
+class InstalledWrapperInTerminal : public WrapperInTerminal {
+ protected:
+  void SetUp() override {
+    WrapperInTerminal::SetUp();
+    if (IsSkipped()) return;
+    if (std::system("command -v bash > /dev/null 2>&1") != 0) GTEST_SKIP() << "bash is not installed";
+    terminal_ = std::make_unique<TmuxTerminal>();
+    base_ = terminal_->drive().parent_path();
+    prefix_ = install_into(base_ / "prefix");
+    ASSERT_FALSE(prefix_.empty()) << slurp(base_ / "install.log");
+    share_ = prefix_ / "share" / "trelvane";
+    elsewhere_ = base_ / "elsewhere";
+    fs::create_directories(elsewhere_);
+    terminal_->type_line("exec bash --norc --noprofile");
+    terminal_->type_line(". " + shell_quote((share_ / "tl.sh").string()) + "; cd " + shell_quote(elsewhere_.string()) +
+                         "; command -v tl > " + shell_quote((base_ / "named").string()));
+    ASSERT_TRUE(terminal_->wait_until([&] { return !slurp(base_ / "named").empty(); }, 5s));
+  }
 
-  const fs::path elsewhere = base / "elsewhere";
-  fs::create_directories(elsewhere);
-  terminal.type_line("exec bash --norc --noprofile");
-  terminal.type_line(". " + shell_quote((share / "tl.sh").string()) + "; cd " + shell_quote(elsewhere.string()) +
-                     "; command -v tl > " + shell_quote((base / "named").string()));
-  ASSERT_TRUE(terminal.wait_until([&] { return !slurp(base / "named").empty(); }, 5s));
-  EXPECT_EQ(slurp(base / "named"), "tl\n") << "tl is the shell function, not the program on the PATH";
+  std::unique_ptr<TmuxTerminal> terminal_;
+  fs::path base_;
+  fs::path prefix_;
+  fs::path share_;
+  fs::path elsewhere_;
+};
+
+TEST_F(InstalledWrapperInTerminal, KnowsItsProgramAndChangesThePathFromAnotherDirectory) {
+  for (const fs::path& installed : {prefix_ / "bin" / "tl", share_ / "tl.sh", share_ / "tl.fish",
+                                    prefix_ / "share" / "man" / "man1" / "tl.1"})
+    EXPECT_TRUE(fs::exists(installed)) << installed;
+  const std::string wrapper = slurp(share_ / "tl.sh");
+  EXPECT_NE(wrapper.find("_tl_program=" + shell_quote((prefix_ / "bin" / "tl").string())), std::string::npos);
+  EXPECT_NE(wrapper.find("_tl_help_directory=" + shell_quote(share_.string())), std::string::npos);
+  EXPECT_EQ(slurp(base_ / "named"), "tl\n") << "tl is the shell function, not the program on the PATH";
 
   std::string path;
-  EXPECT_EQ(run_in_shell(terminal, "tl /A /opt/demo/bin", path), 0);
+  EXPECT_EQ(run_in_shell(*terminal_, "tl /A /opt/demo/bin", path), 0);
   EXPECT_EQ(path, "/usr/local/bin:/usr/bin:/bin:/opt/demo/bin");
-  EXPECT_EQ(run_in_shell(terminal, "tl /D /opt/demo/bin", path), 0);
+  EXPECT_EQ(run_in_shell(*terminal_, "tl /D /opt/demo/bin", path), 0);
   EXPECT_EQ(path, "/usr/local/bin:/usr/bin:/bin");
-  EXPECT_TRUE(fs::exists(terminal.drive() / "do.bat"));
-  EXPECT_FALSE(fs::exists(elsewhere / "do.bat")) << "do.bat belongs in the drive directory";
+  EXPECT_TRUE(fs::exists(terminal_->drive() / "do.bat"));
+  EXPECT_FALSE(fs::exists(elsewhere_ / "do.bat")) << "do.bat belongs in the drive directory";
+}
 
-  if (!fs::exists(share / "PATH.HLP")) GTEST_SKIP() << "PATH.HLP is not built and installed yet";
-  write_stored_paths(terminal.drive(), {"/usr/bin;/bin"});
-  if (!path_menu_is_built(terminal)) GTEST_SKIP() << "the program has no path menu yet";
-  terminal.type_line("cd " + shell_quote(elsewhere.string()) + "; tl; echo $? > " +
-                     shell_quote((base / "menu-code").string()));
-  ASSERT_TRUE(terminal.wait_for_text("[CR] Selects [ESC] Exits"));
-  terminal.send_keys({"F1"});
-  ASSERT_TRUE(terminal.wait_for_text("[ Help ]")) << terminal.screen_text();
-  EXPECT_EQ(terminal.screen_text().find("Help file not found"), std::string::npos) << terminal.screen_text();
-  EXPECT_EQ(terminal.screen_text().find("Help category not found"), std::string::npos) << terminal.screen_text();
-  terminal.send_keys({"Escape"});
-  ASSERT_TRUE(terminal.wait_until([&] { return terminal.screen_text().find("[ Help ]") == std::string::npos; }, 5s));
-  terminal.send_keys({"Escape"});
-  ASSERT_TRUE(terminal.wait_until([&] { return !slurp(base / "menu-code").empty(); }, 5s));
-  EXPECT_EQ(slurp(base / "menu-code"), "0\n");
+TEST_F(InstalledWrapperInTerminal, F1InThePathMenuFindsTheInstalledHelp) {
+  if (!fs::exists(share_ / "PATH.HLP")) GTEST_SKIP() << "PATH.HLP is not built and installed yet";
+  write_stored_paths(terminal_->drive(), {"/usr/bin;/bin"});
+  if (!path_menu_is_built(*terminal_)) GTEST_SKIP() << "the program has no path menu yet";
+  terminal_->type_line("cd " + shell_quote(elsewhere_.string()) + "; tl; echo $? > " +
+                       shell_quote((base_ / "menu-code").string()));
+  ASSERT_TRUE(terminal_->wait_for_text("[CR] Selects [ESC] Exits"));
+  terminal_->send_keys({"F1"});
+  ASSERT_TRUE(terminal_->wait_for_text("[ Help ]")) << terminal_->screen_text();
+  const std::string screen = terminal_->screen_text();
+  EXPECT_EQ(screen.find("Help file not found"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Help category not found"), std::string::npos) << screen;
+  terminal_->send_keys({"Escape"});
+  ASSERT_TRUE(terminal_->wait_until([&] { return terminal_->screen_text().find("[ Help ]") == std::string::npos; }, 5s));
+  terminal_->send_keys({"Escape"});
+  ASSERT_TRUE(terminal_->wait_until([&] { return !slurp(base_ / "menu-code").empty(); }, 5s));
+  EXPECT_EQ(slurp(base_ / "menu-code"), "0\n");
 }
 
 }  // namespace
