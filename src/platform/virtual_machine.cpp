@@ -20,7 +20,7 @@ std::string VirtualScreen::text(int row, int column, int length) const {
 // ---------------------------------------------------------------------------
 
 bool VirtualKeyboard::key_waiting() {
-  return !script.empty() && script.front().kind == ScriptedInput::Kind::Key;
+  return !mouse_unseen_ && !script.empty() && script.front().kind == ScriptedInput::Kind::Key;
 }
 
 KeyCode VirtualKeyboard::read_key() {
@@ -34,14 +34,16 @@ KeyCode VirtualKeyboard::read_key() {
 }
 
 void VirtualKeyboard::flush() {
-  while (key_waiting()) script.pop_front();
+  while (!script.empty() && script.front().kind == ScriptedInput::Kind::Key) script.pop_front();
 }
 
 void VirtualKeyboard::wait_for_input() {
+  if (mouse_unseen_) return;
   if (script.empty()) throw KeyScriptExhausted{};
   if (script.front().kind == ScriptedInput::Kind::Key) return;
   apply_mouse(script.front());
   script.pop_front();
+  mouse_unseen_ = true;
 }
 
 void VirtualKeyboard::set_mouse_position(int row, int column) {
@@ -50,6 +52,7 @@ void VirtualKeyboard::set_mouse_position(int row, int column) {
 }
 
 MouseStatus VirtualKeyboard::mouse_status() {
+  mouse_unseen_ = false;
   const MouseStatus status = mouse;
   mouse.left_releases = 0;
   mouse.right_releases = 0;
