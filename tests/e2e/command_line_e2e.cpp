@@ -132,10 +132,14 @@ TEST_F(CommandLineInTerminal, TerminalIsGivenBackWhenASignalEndsTheProgram) {
     SCOPED_TRACE(signal.name);
     TmuxTerminal terminal;
     terminal.type_line("stty -g > before.txt");
-    terminal.start_tl("/Q", "PATH=C:\\\\DOS");
+    // The directory argument, which /Q does not use, tells this run from
+    // those of other tests.
+    terminal.start_tl("/Q " + terminal.drive().string(), "PATH=C:\\\\DOS");
     ASSERT_TRUE(terminal.wait_for_text("Edit Current Path"));
     // Sent to the program alone, so that the shell goes on to record its end.
-    std::system(("pkill -" + std::string(signal.name) + " -f '^" + e2e::tl_program() + " /Q$'").c_str());
+    std::system(("pkill -" + std::string(signal.name) + " -f '^" + e2e::tl_program() + " /Q " +
+                 terminal.drive().string() + "$'")
+                    .c_str());
     EXPECT_EQ(terminal.wait_for_exit(), 128 + signal.number);
     terminal.type_line("stty -g > after.txt");
     ASSERT_TRUE(terminal.wait_until([&] { return !slurp(terminal.drive() / "after.txt").empty(); }));
