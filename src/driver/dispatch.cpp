@@ -62,6 +62,7 @@ void run_trelvane(Machine& machine, const std::vector<std::string>& words) {
       machine.dos().require_full_screen();
       run_info_pager(kit);
     case Command::SizeReport:
+      machine.dos().require_memory();
       machine.dos().require_full_screen();
       show_size_report(kit, working_path);
     case Command::QuickEdit:

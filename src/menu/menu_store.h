@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "help/help_settings.h"
 #include "platform/window_kit.h"
@@ -14,6 +15,7 @@ namespace tl {
 inline constexpr int menu_entry_count = 20;
 inline constexpr std::size_t menu_slot_size = 80;
 inline constexpr std::size_t menu_store_size = menu_entry_count * menu_slot_size;
+inline constexpr std::string_view menu_store_file_name = "\\PATH.CFG";
 
 // One slot: a text ended by a NUL (70 characters as the editor leaves it);
 // bytes 71-79 are never interpreted.
@@ -24,6 +26,11 @@ struct MenuStore {
   // The addresses of the twenty slots in order, then a null end mark.
   std::array<const MenuEntry*, menu_entry_count + 1> entries{};
 };
+
+// The text of a slot: its bytes up to the NUL. A slot without a NUL (a file
+// this program did not write) ends with the slot: its text is all 80 bytes,
+// and nothing past the slot is ever read.
+std::string_view entry_text(const MenuEntry& entry);
 
 // Reads \PATH.CFG into the store; when it cannot be opened the menu editor
 // runs instead and ends the run.

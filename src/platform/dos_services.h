@@ -73,6 +73,11 @@ class DosServices {
   virtual std::uint16_t peek_word(std::uint16_t segment, std::uint16_t offset) = 0;
   virtual std::uint16_t own_psp_segment() = 0;
   virtual DosVersion dos_version() = 0;
+  // A command that reads real-mode memory calls this before it draws
+  // anything: memory that cannot be had (an image that cannot be read, a
+  // setting not of its form) ends the program with a message and exit
+  // code 2 while the screen is still untouched.
+  virtual void require_memory() {}
 
   // A screen that needs all 80 x 25 cells calls this first; without them
   // the program ends with a message and exit code 2.

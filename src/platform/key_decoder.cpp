@@ -9,7 +9,9 @@ namespace tl {
 
 namespace {
 
-constexpr std::size_t longest_sequence = 64;
+// A sequence that runs on longer than this is no key: what came of it is
+// dropped.
+constexpr std::size_t longest_sequence = 256;
 
 enum Modifier { Shift = 1, Alt = 2, Ctrl = 4 };
 
@@ -189,7 +191,7 @@ KeyDecoder::Parse KeyDecoder::parse_escape(std::size_t& consumed, std::optional<
     return Parse::Done;
   }
   std::size_t i = 2;
-  while (i < p.size() && i < longest_sequence) {
+  while (i < p.size()) {
     const auto byte = static_cast<std::uint8_t>(p[i]);
     if (byte >= 0x40 && byte <= 0x7E) {
       consumed = i + 1;
@@ -209,7 +211,7 @@ KeyDecoder::Parse KeyDecoder::parse_escape(std::size_t& consumed, std::optional<
     }
     ++i;
   }
-  if (i >= longest_sequence) {
+  if (i >= longest_sequence) {  // runs on without end: drop what came so far
     consumed = i;
     return Parse::Done;
   }

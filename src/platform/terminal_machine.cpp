@@ -49,8 +49,13 @@ void install_signal_handlers() {
   action.sa_handler = give_terminal_back;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESETHAND;
-  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    // A signal the program was started with ignored (nohup, a background
+    // job) stays ignored.
+    struct sigaction before {};
+    if (::sigaction(signal_number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
     ::sigaction(signal_number, &action, nullptr);
+  }
   struct sigaction resize {};
   resize.sa_handler = note_resize;
   sigemptyset(&resize.sa_mask);

@@ -51,6 +51,7 @@ class TerminalDos : public DosServices {
   std::uint16_t peek_word(std::uint16_t segment, std::uint16_t offset) override;
   std::uint16_t own_psp_segment() override;
   DosVersion dos_version() override;
+  void require_memory() override { memory(); }
   void require_full_screen() override;
 
  private:

@@ -20,7 +20,7 @@ std::string VirtualScreen::text(int row, int column, int length) const {
 // ---------------------------------------------------------------------------
 
 bool VirtualKeyboard::key_waiting() {
-  return !script.empty() && script.front().kind == ScriptedInput::Kind::Key;
+  return !mouse_unseen_ && !script.empty() && script.front().kind == ScriptedInput::Kind::Key;
 }
 
 KeyCode VirtualKeyboard::read_key() {
@@ -34,15 +34,18 @@ KeyCode VirtualKeyboard::read_key() {
 }
 
 void VirtualKeyboard::flush() {
-  while (key_waiting()) script.pop_front();
+  while (!script.empty() && script.front().kind == ScriptedInput::Kind::Key) script.pop_front();
   if (!script.empty() && script.front().kind == ScriptedInput::Kind::Pause) script.pop_front();
 }
 
 void VirtualKeyboard::wait_for_input() {
+  if (mouse_unseen_) return;
   if (script.empty()) throw KeyScriptExhausted{};
   if (script.front().kind == ScriptedInput::Kind::Key) return;
-  if (script.front().kind != ScriptedInput::Kind::Pause) apply_mouse(script.front());
+  const bool pause = script.front().kind == ScriptedInput::Kind::Pause;
+  if (!pause) apply_mouse(script.front());
   script.pop_front();
+  mouse_unseen_ = !pause;
 }
 
 void VirtualKeyboard::set_mouse_position(int row, int column) {
@@ -51,6 +54,7 @@ void VirtualKeyboard::set_mouse_position(int row, int column) {
 }
 
 MouseStatus VirtualKeyboard::mouse_status() {
+  mouse_unseen_ = false;
   const MouseStatus status = mouse;
   mouse.left_releases = 0;
   mouse.right_releases = 0;

@@ -63,6 +63,9 @@ class VirtualKeyboard : public Keyboard {
 
  private:
   void apply_mouse(const ScriptedInput& input);
+  // A scripted mouse action came before the keys that follow it: until the
+  // program has looked at the mouse, the next key is not there yet.
+  bool mouse_unseen_ = false;
 };
 
 class VirtualConsole : public Console {

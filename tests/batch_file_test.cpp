@@ -1,0 +1,66 @@
+#include "batch/batch_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "run_program.h"
+
+namespace tl {
+namespace {
+
+struct BatchCase {
+  std::string path;
+  std::string bytes;
+};
+
+class PathBatch : public ::testing::TestWithParam<BatchCase> {};
+
+TEST_P(PathBatch, HoldsThePathExactlyWithNoLineEnd) {
+  VirtualMachine vm;
+  vm.console.set_text_colour(0x1E);
+  vm.screen.put(5, 5, 'x', 0x4F);
+  const int code = vm.run([&](Machine& machine) { write_path_batch(machine, GetParam().path); });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(vm.read_drive_file("do.bat"), GetParam().bytes);
+  EXPECT_EQ(vm.screen.character(5, 5), ' ') << "end_run clears the screen";
+  EXPECT_EQ(vm.screen.cursor_row(), 0);
+  EXPECT_EQ(vm.screen.cursor_column(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, PathBatch,
+                         ::testing::Values(BatchCase{"C:\\DOS;C:\\BIN", "@PATH=C:\\DOS;C:\\BIN"},
+                                           BatchCase{"", "@PATH="},
+                                           BatchCase{"c:\\lower case", "@PATH=c:\\lower case"},
+                                           BatchCase{std::string(150, ' '), "@PATH=" + std::string(150, ' ')},
+                                           BatchCase{"C:\\\x82\xFF", "@PATH=C:\\\x82\xFF"}));
+
+TEST(ExitBatch, ReplacesWhatAnEarlierRunLeft) {
+  VirtualMachine vm;
+  vm.write_drive_file("do.bat", "@PATH=C:\\DOS;C:\\BIN and more than five bytes");
+  vm.run([](Machine& machine) { write_exit_batch(machine); });
+  EXPECT_EQ(vm.read_drive_file("do.bat"), "@exit");
+}
+
+TEST(ExitBatch, FindsAnExistingFileWhateverItsCase) {
+  VirtualMachine vm;
+  vm.write_drive_file("DO.BAT", "@PATH=C:\\OLD");
+  vm.run([](Machine& machine) { write_exit_batch(machine); });
+  EXPECT_EQ(vm.read_drive_file("DO.BAT"), "@exit");
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(vm.drive_path(""))) ++files;
+  EXPECT_EQ(files, 1) << "no second file beside it";
+}
+
+TEST(PathBatch, UnwritableFileEndsWithExitCode2AndNoClear) {
+  VirtualMachine vm;
+  vm.dos.drive = HostDrive(vm.drive_path("no-such-directory"), vm.current_path(""));
+  vm.screen.put(3, 3, 'k', 0x1F);
+  const int code = vm.run([](Machine& machine) { write_path_batch(machine, "C:\\DOS"); });
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(vm.screen.character(3, 3), 'k');
+  EXPECT_NE(vm.standard_error.find("do.bat"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tl

@@ -1,0 +1,83 @@
+#pragma once
+// Drives the built program in a real terminal emulator: an 80x25 tmux pane
+// running a plain shell, keys sent as the terminal would send them, and the
+// pane read back cell by cell with its colours.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// The path of the built program.
+std::string tl_program();
+
+struct TerminalCell {
+  std::string glyph = " ";  // UTF-8
+  int foreground = -1;      // xterm colour index 0-15, -1 the default
+  int background = -1;
+  bool blink = false;
+};
+
+class TmuxTerminal {
+ public:
+  // A new tmux server with one 80x25 pane running sh with the prompt "$ ",
+  // HOME and TRELVANE_DRIVE set to a fresh directory and `environment` added.
+  explicit TmuxTerminal(const std::map<std::string, std::string>& environment = {});
+  ~TmuxTerminal();
+  TmuxTerminal(const TmuxTerminal&) = delete;
+  TmuxTerminal& operator=(const TmuxTerminal&) = delete;
+
+  static bool available();
+
+  // The directory that is the drive (and HOME) of the shell.
+  const std::filesystem::path& drive() const { return drive_; }
+
+  // Types a command line and Enter.
+  void type_line(const std::string& line);
+  // Runs `tl` with the arguments (shell words, typed as is) and records its
+  // exit code; `wait_for_exit` then waits for it.
+  void start_tl(const std::string& arguments, const std::string& environment = "");
+  int wait_for_exit(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+  // Keys by tmux's names ("Up", "PageDown", "F1", "Escape", "Enter", "C-y").
+  void send_keys(const std::vector<std::string>& keys);
+  // Literal text.
+  void send_text(const std::string& text);
+  // Raw bytes, as a terminal would send them (a mouse report, say).
+  void send_bytes(const std::string& bytes);
+
+  std::vector<std::vector<TerminalCell>> cells();
+  std::string row_text(int row);
+  std::string screen_text();  // every row, each ended by "\n"
+  // Waits until the screen holds `text`, or `predicate` holds.
+  bool wait_for_text(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  bool wait_until(const std::function<bool()>& predicate,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+  // Gives the pane another size (the program then finds a smaller terminal).
+  void resize(int columns, int rows);
+
+  int cursor_row();
+  int cursor_column();
+  bool cursor_visible();
+  bool mouse_reporting();
+  bool alternate_screen();
+
+ private:
+  std::string tmux(const std::vector<std::string>& arguments);
+  std::string display(const std::string& format);
+
+  std::filesystem::path base_;
+  std::filesystem::path drive_;
+  std::filesystem::path socket_;
+  int runs_ = 0;
+};
+
+// The UTF-8 text of code page 437 bytes, for comparing with row_text.
+std::string glyphs(const std::string& cp437);
+
+}  // namespace e2e

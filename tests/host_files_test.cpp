@@ -1,0 +1,59 @@
+#include "platform/host_files.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/virtual_machine.h"
+
+namespace tl {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(HostFiles, RootNamesAreInTheDriveAndBareNamesInTheCurrentDirectory) {
+  VirtualMachine vm;
+  EXPECT_EQ(vm.dos.drive.host_path("\\do.bat"), vm.drive_path("do.bat"));
+  EXPECT_EQ(vm.dos.drive.host_path("PATH.HLP"), vm.current_path("PATH.HLP"));
+  EXPECT_EQ(vm.dos.drive.host_path("C:\\PATH.CFG"), vm.drive_path("PATH.CFG"));
+}
+
+TEST(HostFiles, ExistingFilesAreFoundWhateverTheirCase) {
+  VirtualMachine vm;
+  vm.write_drive_file("Path.Cfg", "stored");
+  auto file = vm.dos.open_file("\\PATH.CFG", FileMode::Read);
+  ASSERT_TRUE(file);
+  char bytes[6];
+  EXPECT_EQ(file->read(bytes, 6), 6u);
+  EXPECT_EQ(std::string(bytes, 6), "stored");
+  EXPECT_FALSE(vm.dos.open_file("\\MISSING.CFG", FileMode::Read));
+  EXPECT_FALSE(vm.dos.open_file("\\", FileMode::Read)) << "a directory is no file";
+}
+
+TEST(HostFiles, WrittenFileReplacesTheOldOneOnlyWhenClosed) {
+  VirtualMachine vm;
+  vm.write_drive_file("PATH.CFG", "old store");
+  {
+    auto file = vm.dos.open_file("\\PATH.CFG", FileMode::Write);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(file->write("new", 3));
+    EXPECT_EQ(vm.read_drive_file("PATH.CFG"), "old store") << "not replaced before the close";
+  }  // dropped without a close: the old file stays whole
+  EXPECT_EQ(vm.read_drive_file("PATH.CFG"), "old store");
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(vm.drive_path(""))) ++entries;
+  EXPECT_EQ(entries, 1) << "no temporary file is left behind";
+
+  auto file = vm.dos.open_file("\\path.cfg", FileMode::Write);
+  ASSERT_TRUE(file->write("new", 3));
+  EXPECT_TRUE(file->close());
+  EXPECT_EQ(vm.read_drive_file("PATH.CFG"), "new") << "written under the name it already had";
+}
+
+TEST(HostFiles, DriveDirectoryComesFromTheEnvironment) {
+  EXPECT_EQ(host_drive_directory("/drive", "/home/user"), fs::path("/drive"));
+  EXPECT_EQ(host_drive_directory("", "/home/user"), fs::path("/home/user"));
+  EXPECT_EQ(host_drive_directory(nullptr, "/home/user"), fs::path("/home/user"));
+  EXPECT_FALSE(host_drive_directory(nullptr, nullptr).empty()) << "the account's home directory";
+}
+
+}  // namespace
+}  // namespace tl
