@@ -11,18 +11,16 @@
 #include <set>
 
 #include "e2e/detached_process.h"
+#include "e2e/e2e_files.h"
 #include "e2e/tmux_terminal.h"
 
 namespace {
 
+using e2e::slurp;
+
 using e2e::TmuxTerminal;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string slurp(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 // DOS colours as the terminal shows them: yellow 14 and light red 12.
 constexpr int terminal_yellow = 11;

@@ -9,18 +9,10 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "e2e/e2e_files.h"
 #include "e2e/tmux_terminal.h"
 
 namespace e2e {
-
-namespace {
-
-std::string slurp(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
 
 ProcessResult run_detached(const std::vector<std::string>& arguments,
                            const std::map<std::string, std::string>& environment) {

@@ -7,18 +7,16 @@
 #include <fstream>
 #include <iterator>
 
+#include "e2e/e2e_files.h"
 #include "e2e/tmux_terminal.h"
 
 namespace {
 
+using e2e::slurp;
+
 using e2e::TmuxTerminal;
 using e2e::glyphs;
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 // DOS colours as xterm shows them.
 constexpr int terminal_black = 0;

@@ -9,32 +9,18 @@
 #include <iterator>
 #include <string>
 
+#include "e2e/e2e_files.h"
 #include "e2e/tmux_terminal.h"
 
 namespace {
 
+using e2e::editor_store;
+using e2e::slurp;
+using e2e::write_file;
+
 using e2e::TmuxTerminal;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string slurp(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-void write_file(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-// Twenty slots as the editor writes them.
-std::string editor_store(const std::vector<std::string>& texts) {
-  std::string file;
-  for (std::size_t i = 0; i < 20; ++i) {
-    std::string slot = i < texts.size() ? texts[i] : std::string();
-    slot.resize(70, ' ');
-    slot.resize(80, '\0');
-    file += slot;
-  }
-  return file;
-}
 
 std::string padded(const std::string& text, std::size_t width) {
   std::string result = text;

@@ -10,10 +10,14 @@
 #include <string_view>
 
 #include "dos_memory_image.h"
+#include "e2e/e2e_files.h"
 #include "e2e/tmux_terminal.h"
 #include "platform/real_mode_memory.h"
 
 namespace {
+
+using e2e::slurp;
+using e2e::shell_quote;
 
 using e2e::TmuxTerminal;
 namespace fs = std::filesystem;
@@ -25,17 +29,6 @@ constexpr int terminal_blue = 4;     // 0x01
 constexpr int terminal_green = 2;    // 0x02
 constexpr int terminal_red = 1;      // 0x04
 constexpr int terminal_black = 0;
-
-std::string slurp(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-std::string shell_quote(const std::string& text) {
-  std::string quoted = "'";
-  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
 
 class SizeReportInTerminal : public ::testing::Test {
  protected:

@@ -12,9 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "e2e/e2e_files.h"
 #include "e2e/tmux_terminal.h"
 
 namespace {
+
+using e2e::slurp;
+using e2e::shell_quote;
 
 using e2e::TmuxTerminal;
 namespace fs = std::filesystem;
@@ -23,17 +27,6 @@ using namespace std::chrono_literals;
 constexpr std::size_t stored_path_width = 70;
 constexpr std::size_t slot_size = 80;
 constexpr int slot_count = 20;
-
-std::string slurp(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-std::string shell_quote(const std::string& text) {
-  std::string quoted = "'";
-  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
 
 // \PATH.CFG as the menu editor writes it: each path padded with blanks to 70
 // characters, a NUL, nine zero bytes.

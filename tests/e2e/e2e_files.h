@@ -1,0 +1,42 @@
+#pragma once
+// Files and shell words the end-to-end tests share.
+
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+inline std::string slurp(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+inline void write_file(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A text as one shell word.
+inline std::string shell_quote(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// \PATH.CFG as the menu editor writes it: twenty slots, each path padded
+// with blanks to 70 characters, a NUL and nine zero bytes.
+inline std::string editor_store(const std::vector<std::string>& texts) {
+  std::string file;
+  for (std::size_t i = 0; i < 20; ++i) {
+    std::string slot = i < texts.size() ? texts[i] : std::string();
+    slot.resize(70, ' ');
+    slot.resize(80, '\0');
+    file += slot;
+  }
+  return file;
+}
+
+}  // namespace e2e
