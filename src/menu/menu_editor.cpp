@@ -16,13 +16,7 @@ constexpr int editor_top = 1;
 constexpr int editor_left = 2;
 constexpr int editor_bottom = 23;
 constexpr int editor_right = 77;
-constexpr BorderStyle editor_border = 1;   // double line
-constexpr TextAttr editor_attr = 0x7B;     // light cyan on light grey
 constexpr std::string_view editor_title = "[ Up/Down Arrows To Edit.  Press [F10] to Save and Exit ]";
-constexpr TextAttr editor_title_attr = 0x1A;  // light green on blue
-
-constexpr TextAttr field_attr = 0x7A;  // light green on light grey
-constexpr TextAttr edit_attr = 0x7F;   // white on light grey
 
 // Field k (1-20) stands at interior row k, column 4, over slot k - 1.
 constexpr int field_column = 4;
@@ -36,24 +30,33 @@ KeyCode f10_key_hook(WindowKit& kit, std::int16_t& end_flag) {
   return key;
 }
 
+void run_editor_forms(WindowKit& kit, const std::function<void(FormInput&)>& define_fields) {
+  KeyCode last_key = 0;
+  int result;
+  do {
+    FormInput form(kit, editor_field_attr, editor_edit_attr);
+    define_fields(form);
+    form.set_key_hook([&kit](std::int16_t& end_flag) { return f10_key_hook(kit, end_flag); }, last_key);
+    result = form.read();
+    // Accepted with Enter on the last field or Ctrl+Enter: a new form over
+    // the accepted texts.
+  } while (result == form_accepted && last_key != key::F10);
+}
+
 void edit_menu_store(WindowKit& kit, HelpSettings& help, MenuStore& store) {
   Machine& machine = kit.machine();
   set_up_program_help(kit, help, menu_editor_help_category);
-  if (!kit.open_window(editor_top, editor_left, editor_bottom, editor_right, editor_border, editor_attr, editor_attr))
+  if (!kit.open_window(editor_top, editor_left, editor_bottom, editor_right, editor_border, editor_window_attr,
+                       editor_window_attr))
     machine.dos().exit(0);
   kit.set_title(editor_title, title_centred, editor_title_attr);
 
   const std::string mask(field_width, mask_any_printable);
-  KeyCode last_key = 0;
-  int result;
-  do {
-    FormInput form(kit, field_attr, edit_attr);
+  run_editor_forms(kit, [&](FormInput& form) {
     for (int k = 1; k <= menu_entry_count; ++k)
       form.define_field(k, field_column, store.slots[static_cast<std::size_t>(k - 1)], mask,
                         FieldEditMode::ReplaceOnFirstKey, menu_editor_help_category);
-    form.set_key_hook([&kit](std::int16_t& end_flag) { return f10_key_hook(kit, end_flag); }, last_key);
-    result = form.read();
-  } while (result == form_accepted && last_key != key::F10);
+  });
 
   // Esc saves too: the store then holds what the slots held when the last
   // form began.

@@ -2,9 +2,11 @@
 // The menu editor: a form of twenty fields over the slots of the store.
 
 #include <cstdint>
+#include <functional>
 
 #include "help/help_settings.h"
 #include "menu/menu_store.h"
+#include "platform/form_input.h"
 #include "platform/window_kit.h"
 
 namespace tl {
@@ -15,5 +17,19 @@ namespace tl {
 // The key hook of both editors' forms: reads one key through the kit (hot
 // keys and mouse keys included) and sets the end flag for F10.
 KeyCode f10_key_hook(WindowKit& kit, std::int16_t& end_flag);
+
+// What both editors share: a double-lined window in light cyan on light
+// grey titled in light green on blue, fields in light green on light grey,
+// the field under edit white on light grey.
+inline constexpr BorderStyle editor_border = 1;
+inline constexpr TextAttr editor_window_attr = 0x7B;
+inline constexpr TextAttr editor_title_attr = 0x1A;
+inline constexpr TextAttr editor_field_attr = 0x7A;
+inline constexpr TextAttr editor_edit_attr = 0x7F;
+
+// The editors' loop: a new form, its fields defined by `define_fields`, read
+// with the F10 hook, until a form is accepted with F10, cancelled with Esc
+// or cannot run.
+void run_editor_forms(WindowKit& kit, const std::function<void(FormInput&)>& define_fields);
 
 }  // namespace tl

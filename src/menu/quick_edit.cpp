@@ -19,13 +19,7 @@ constexpr int quick_top = 10;
 constexpr int quick_left = 3;
 constexpr int quick_bottom = 14;
 constexpr int quick_right = 77;
-constexpr BorderStyle quick_border = 1;  // double line
-constexpr TextAttr quick_attr = 0x7B;    // light cyan on light grey
 constexpr std::string_view quick_title = "[ Edit Current Path          [F10] Save & Exit ]";
-constexpr TextAttr quick_title_attr = 0x1A;  // light green on blue
-
-constexpr TextAttr field_attr = 0x7A;  // light green on light grey
-constexpr TextAttr edit_attr = 0x7F;   // white on light grey
 constexpr int field_row = 1;
 constexpr int field_column = 2;
 constexpr std::size_t field_width = 150;
@@ -42,20 +36,16 @@ void quick_edit_path(WindowKit& kit, HelpSettings& help) {
   }
 
   set_up_program_help(kit, help, quick_edit_help_category);
-  if (!kit.open_window(quick_top, quick_left, quick_bottom, quick_right, quick_border, quick_attr, quick_attr))
+  if (!kit.open_window(quick_top, quick_left, quick_bottom, quick_right, editor_border, editor_window_attr,
+                       editor_window_attr))
     machine.dos().exit(0);
-  kit.set_title(quick_title, title_centred, quick_title_attr);
+  kit.set_title(quick_title, title_centred, editor_title_attr);
 
   const std::string mask(field_width, mask_any_printable);
-  KeyCode last_key = 0;
-  int result;
-  do {
-    FormInput form(kit, field_attr, edit_attr);
+  run_editor_forms(kit, [&](FormInput& form) {
     form.define_field(field_row, field_column, buffer, mask, FieldEditMode::ReplaceOnFirstKey,
                       quick_edit_help_category);
-    form.set_key_hook([&kit](std::int16_t& end_flag) { return f10_key_hook(kit, end_flag); }, last_key);
-    result = form.read();
-  } while (result == form_accepted && last_key != key::F10);
+  });
 
   // F10 or Esc: the text with the blanks that pad it to 150 characters.
   const auto end = std::find(buffer.begin(), buffer.end(), std::uint8_t{0});
