@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <signal.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,6 +33,18 @@ class CommandLineInTerminal : public ::testing::Test {
     if (!TmuxTerminal::available()) GTEST_SKIP() << "tmux is not installed";
   }
 };
+
+// The process whose command line is exactly `words`, or 0.
+pid_t find_process(const std::vector<std::string>& words) {
+  std::string wanted;
+  for (const std::string& word : words) wanted += word + '\0';
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (slurp(entry.path() / "cmdline") == wanted) return static_cast<pid_t>(std::stoi(name));
+  }
+  return 0;
+}
 
 int find_row(TmuxTerminal& terminal, const std::string& text) {
   for (int row = 0; row < 25; ++row)
@@ -135,9 +148,9 @@ TEST_F(CommandLineInTerminal, TerminalIsGivenBackWhenASignalEndsTheProgram) {
     terminal.start_tl("/Q " + terminal.drive().string(), "PATH=C:\\\\DOS");
     ASSERT_TRUE(terminal.wait_for_text("Edit Current Path"));
     // Sent to the program alone, so that the shell goes on to record its end.
-    std::system(("pkill -" + std::string(signal.name) + " -f '^" + e2e::tl_program() + " /Q " +
-                 terminal.drive().string() + "$'")
-                    .c_str());
+    const pid_t program = find_process({e2e::tl_program(), "/Q", terminal.drive().string()});
+    ASSERT_GT(program, 0);
+    ::kill(program, signal.number);
     EXPECT_EQ(terminal.wait_for_exit(), 128 + signal.number);
     terminal.type_line("stty -g > after.txt");
     ASSERT_TRUE(terminal.wait_until([&] { return !slurp(terminal.drive() / "after.txt").empty(); }));
