@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "key_script.h"
 #include "platform/form_input.h"
 #include "platform/virtual_machine.h"
 
@@ -74,16 +75,8 @@ FormRun read_form(VirtualMachine& vm, const std::vector<FieldAt>& fields, const 
   return run;
 }
 
-std::vector<KeyCode> typed(const std::string& text) {
-  std::vector<KeyCode> keys;
-  for (const char c : text) keys.push_back(key_for_character(static_cast<std::uint8_t>(c)));
-  return keys;
-}
-
-std::vector<KeyCode> operator+(std::vector<KeyCode> a, const std::vector<KeyCode>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+using testing::typed;
+using testing::operator+;
 
 TEST(FormInput, EditingKeysInOneField) {
   const std::vector<KeyCode> home{key::Home};

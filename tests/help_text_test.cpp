@@ -123,14 +123,17 @@ struct ControlCase {
 
 class HelpControlBytes : public ::testing::TestWithParam<ControlCase> {};
 
-TEST_P(HelpControlBytes, MoveTheCursorInsteadOfBeingShown) {
+// Renders the case's units and checks the rows and where the cursor ends.
+void expect_rendered(const ControlCase& c) {
   HelpWindow window;
-  window.render(GetParam().units);
-  for (std::size_t r = 0; r < GetParam().rows.size(); ++r)
-    EXPECT_EQ(window.row(static_cast<int>(r)), pad(GetParam().rows[r])) << "row " << r;
-  EXPECT_EQ(window.cursor_row, GetParam().cursor_row);
-  EXPECT_EQ(window.cursor_column, GetParam().cursor_column);
+  window.render(c.units);
+  for (std::size_t r = 0; r < c.rows.size(); ++r)
+    EXPECT_EQ(window.row(static_cast<int>(r)), pad(c.rows[r])) << "row " << r;
+  EXPECT_EQ(window.cursor_row, c.cursor_row);
+  EXPECT_EQ(window.cursor_column, c.cursor_column);
 }
+
+TEST_P(HelpControlBytes, MoveTheCursorInsteadOfBeingShown) { expect_rendered(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HelpControlBytes,
@@ -225,24 +228,11 @@ TEST(HelpEscapes, AnAttributeStaysInForceOnTheFollowingLines) {
   EXPECT_EQ(window.attr(1, 3), window_attr);  // blank cells keep the window's attribute
 }
 
-struct EscapeCase {
-  const char* name;
-  std::vector<std::string> units;
-  std::vector<std::string> rows;
-  int cursor_row;
-  int cursor_column;
-};
+using EscapeCase = ControlCase;
 
 class HelpEscapeSequences : public ::testing::TestWithParam<EscapeCase> {};
 
-TEST_P(HelpEscapeSequences, ActOnTheWindow) {
-  HelpWindow window;
-  window.render(GetParam().units);
-  for (std::size_t r = 0; r < GetParam().rows.size(); ++r)
-    EXPECT_EQ(window.row(static_cast<int>(r)), pad(GetParam().rows[r])) << "row " << r;
-  EXPECT_EQ(window.cursor_row, GetParam().cursor_row);
-  EXPECT_EQ(window.cursor_column, GetParam().cursor_column);
-}
+TEST_P(HelpEscapeSequences, ActOnTheWindow) { expect_rendered(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HelpEscapeSequences,

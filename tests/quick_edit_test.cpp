@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "key_script.h"
 #include "driver/dispatch.h"
 #include "menu_fixtures.h"
 #include "platform/virtual_machine.h"
@@ -18,16 +19,8 @@ int run_quick_edit(VirtualMachine& vm, const std::optional<std::string>& path) {
   return vm.run([](Machine& m) { run_trelvane(m, {"/q"}); });
 }
 
-std::vector<KeyCode> typed(const std::string& text) {
-  std::vector<KeyCode> keys;
-  for (const char c : text) keys.push_back(key_for_character(static_cast<std::uint8_t>(c)));
-  return keys;
-}
-
-std::vector<KeyCode> operator+(std::vector<KeyCode> a, const std::vector<KeyCode>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+using testing::typed;
+using testing::operator+;
 
 TEST(QuickEdit, WindowTitleAndField) {
   VirtualMachine vm;
