@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -39,10 +37,7 @@ tl::EnvironmentInfo locate(const tl::HostMemory& host) {
 
 struct ImageFile : ::testing::Test {
   fs::path directory;
-  ImageFile() {
-    std::string pattern = (fs::temp_directory_path() / "trelvane-image-XXXXXX").string();
-    directory = ::mkdtemp(pattern.data());
-  }
+  ImageFile() : directory(tl::make_temporary_directory("trelvane-image-")) {}
   ~ImageFile() override {
     std::error_code ignored;
     fs::permissions(directory / "image.bin", fs::perms::owner_all, ignored);
@@ -142,7 +137,7 @@ TEST_F(ImageFile, ImageIsReadFromAddressZeroAndWhatLiesPastItsEndReadsZero) {
   bytes[0x10016] = 0x34;  // a word at 1000:0016
   bytes[0x10017] = 0x12;
   const std::string path = write(bytes);
-  ::chmod(path.c_str(), 0400);  // only read
+  fs::permissions(path, fs::perms::owner_read);  // only read
   const tl::HostMemory host = load({{"TRELVANE_MEMORY", path}, {"TRELVANE_PSP", "1000"}});
   EXPECT_EQ(host.memory.peek_word(0x1000, 0x16), 0x1234);
   EXPECT_EQ(host.memory.peek_word(0x2000, 0x0E), 0x5555);

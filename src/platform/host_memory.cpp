@@ -1,10 +1,8 @@
 #include "platform/host_memory.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -166,22 +164,15 @@ void read_memory_image(const char* path, RealModeMemory& memory) {
   const auto cannot_read = [&](int error) {
     reject(std::string(memory_variable) + ": cannot read " + quoted(path) + ": " + std::strerror(error));
   };
-  const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (descriptor < 0) cannot_read(errno);
+  errno = 0;
+  std::FILE* file = std::fopen(path, "rb");
+  if (!file) cannot_read(errno);
   std::vector<std::uint8_t>& bytes = memory.bytes();
-  std::size_t filled = 0;
-  while (filled < bytes.size()) {
-    const ssize_t got = ::read(descriptor, bytes.data() + filled, bytes.size() - filled);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(descriptor);
-      cannot_read(error);
-    }
-    filled += static_cast<std::size_t>(got);
-  }
-  ::close(descriptor);
+  const std::size_t filled = std::fread(bytes.data(), 1, bytes.size(), file);
+  const bool failed = filled < bytes.size() && std::ferror(file);
+  const int error = errno;
+  std::fclose(file);
+  if (failed) cannot_read(error);
 }
 
 }  // namespace

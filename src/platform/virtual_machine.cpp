@@ -1,9 +1,9 @@
 #include "platform/virtual_machine.h"
 
-#include <stdlib.h>
-
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -139,21 +139,24 @@ void VirtualDos::require_full_screen() {
 
 // ---------------------------------------------------------------------------
 
-namespace {
-
-fs::path make_temporary_directory() {
-  std::string pattern = (fs::temp_directory_path() / "trelvane-vm-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary directory");
-  return fs::path(pattern);
+fs::path make_temporary_directory(std::string_view prefix) {
+  std::random_device random;
+  const fs::path base = fs::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[9];
+    std::snprintf(name, sizeof name, "%08x", static_cast<unsigned>(random()));
+    const fs::path path = base / (std::string(prefix) + name);
+    // Creating it is the test of whether the name was free.
+    if (fs::create_directory(path)) return path;
+  }
+  throw std::runtime_error("cannot create a temporary directory");
 }
-
-}  // namespace
 
 VirtualMachine::VirtualMachine(TextAttr start_attr)
     : Machine(screen, console, keyboard, dos),
       console(screen, start_attr),
       dos(HostDrive(fs::path(), fs::path())),
-      base_(make_temporary_directory()),
+      base_(make_temporary_directory("trelvane-vm-")),
       drive_root_(base_ / "drive"),
       current_dir_(base_ / "current") {
   fs::create_directories(drive_root_);

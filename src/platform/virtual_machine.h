@@ -116,6 +116,10 @@ class VirtualDos : public DosServices {
   void require_full_screen() override;
 };
 
+// A new, empty directory in the system's temporary directory, its name
+// `prefix` and random characters.
+std::filesystem::path make_temporary_directory(std::string_view prefix);
+
 class VirtualMachine : public Machine {
  public:
   explicit VirtualMachine(TextAttr start_attr = 0x07);

@@ -1,0 +1,50 @@
+#!/bin/sh
+# Runs a Windows program of the build under wine, in the wine prefix given,
+# with wine's own messages off, and returns its exit code.
+#   run_under_wine.sh --prepare PREFIX            makes the prefix (slow, once)
+#   run_under_wine.sh [--console] PREFIX PROGRAM [ARGUMENT...]
+# --console runs the program in a terminal of its own (a pseudo-terminal of
+# script(1), 80 x 25), where wine gives it a console; its standard output and
+# error are shown after it ends. Exit code 77, a skipped test, without wine.
+set -u
+if ! command -v wine >/dev/null 2>&1; then
+  echo "wine is not installed: the tests of the Windows build are skipped"
+  exit 77
+fi
+console=no
+prepare=no
+case "${1-}" in
+  --console) console=yes; shift ;;
+  --prepare) prepare=yes; shift ;;
+esac
+WINEPREFIX=$1
+WINEDEBUG=-all
+export WINEPREFIX WINEDEBUG
+shift
+if [ "$prepare" = yes ]; then
+  exec wine wineboot --init
+fi
+if [ "$console" = no ]; then
+  exec wine "$@"
+fi
+if ! command -v script >/dev/null 2>&1; then
+  echo "script (util-linux) is not installed: the console tests are skipped"
+  exit 77
+fi
+work=$(mktemp -d) || exit 2
+keeper=
+trap 'if [ -n "$keeper" ]; then kill "$keeper" 2>/dev/null; fi; rm -rf "$work"' EXIT
+# The terminal's input stays open and silent: at the end of its input,
+# script would hand the program an end of file, which wine's console reads
+# as a key.
+mkfifo "$work/input" || exit 2
+sleep 100000 >"$work/input" &
+keeper=$!
+command="stty rows 25 cols 80; exec wine"
+for word in "$@"; do
+  command="$command '$(printf '%s' "$word" | sed "s/'/'\\\\''/g")'"
+done
+TERM=xterm script -qec "$command >'$work/output' 2>&1" /dev/null <"$work/input" >/dev/null
+code=$?
+cat "$work/output"
+exit $code
