@@ -54,6 +54,12 @@ KeyCode alt_key_code(std::uint8_t code) {
   return make_key(code, 0);
 }
 
+// Keys whose character a host may leave out (wine's console gives Esc none).
+struct ControlKey {
+  std::uint8_t scan, character;
+};
+constexpr std::array<ControlKey, 4> control_keys = {{{0x01, 0x1B}, {0x0E, 0x08}, {0x0F, 0x09}, {0x1C, 0x0D}}};
+
 constexpr std::uint8_t tab_scan = 0x0F;
 constexpr std::uint8_t two_scan = 0x03;  // Ctrl+2 gives the NUL character
 constexpr std::uint8_t last_main_block_scan = 0x39;
@@ -83,14 +89,17 @@ std::optional<KeyCode> keystroke_code(const Keystroke& stroke) {
     if (const KeyCode key = extended_key_code(code, keys)) return key;
     if (alt_alone && code <= last_main_block_scan) return alt_key_code(code);
     if ((keys & ctrl_held) && code == two_scan) return make_key(two_scan, 0);
-    if (stroke.character == 0) return std::nullopt;
   }
-  if (stroke.character == 0) return std::nullopt;
+  char32_t character = stroke.character;
+  if (character == 0 && !(keys & (ctrl_held | alt_held)))
+    for (const ControlKey& key : control_keys)
+      if (key.scan == code) character = key.character;
+  if (character == 0) return std::nullopt;
 
   std::uint8_t byte = 0;
-  if (stroke.character < 0x80) {
-    byte = static_cast<std::uint8_t>(stroke.character);
-  } else if (const auto glyph_byte = cp437_byte(stroke.character)) {
+  if (character < 0x80) {
+    byte = static_cast<std::uint8_t>(character);
+  } else if (const auto glyph_byte = cp437_byte(character)) {
     byte = *glyph_byte;
   } else {
     return std::nullopt;
