@@ -60,12 +60,17 @@ void ConsoleScreen::read_back() {
     const bool inside = read && row < buffer_rows_ && column < buffer_columns_;
     Shown& shown = shown_[static_cast<std::size_t>(index)];
     shown = inside ? Shown{cell.Char.UnicodeChar, cell.Attributes} : Shown{unknown_character, 0xFFFF};
+    // Text the console wrote over the screen (console or standard output)
+    // is on the screen as the console wrote it, as on DOS, where it went
+    // into the same video memory.
+    if (streamed_ && inside && shown != wanted(index)) put_cell(row, column, Cell{' ', 0x07, Tone::Host});
     // What the console shows in a cell the program has not drawn is the
     // host's, and comes back when a window over it closes.
     if (Screen::cell(row, column).tone == Tone::Host)
       host_cells_[static_cast<std::size_t>(index)] = inside ? shown : Shown{L' ', host_.attributes};
   }
   known_ = true;
+  streamed_ = false;
 }
 
 void ConsoleScreen::present() {
@@ -151,6 +156,7 @@ void ConsoleScreen::cleared() {
 void ConsoleScreen::stream_written() {
   stream_mark_ = cursor_moves();
   known_ = false;
+  streamed_ = true;
 }
 
 void ConsoleScreen::cell_of(int buffer_row, int buffer_column, int& row, int& column) const {

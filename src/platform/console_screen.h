@@ -53,6 +53,8 @@ class ConsoleScreen : public Screen {
   std::array<Shown, rows * columns> shown_{};
   std::array<Shown, rows * columns> host_cells_{};
   bool known_ = false;
+  // The console wrote text since the cells were read.
+  bool streamed_ = false;
   int top_ = 0;
   int left_ = 0;
   int buffer_rows_ = rows;

@@ -151,13 +151,19 @@ void TmuxTerminal::type_line(const std::string& line) {
 }
 
 void TmuxTerminal::start_tl(const std::string& arguments, const std::string& environment) {
+  start_program(shell_quote(tl_program()), arguments, environment, false);
+}
+
+void TmuxTerminal::start_program(const std::string& program, const std::string& arguments,
+                                 const std::string& environment, bool cleared) {
   ++runs_;
   const fs::path code_file = base_ / ("exit-code-" + std::to_string(runs_));
   // Through a shell of its own, which records the exit code however the
   // program ends (an interactive shell drops the rest of a line whose
   // command an interrupt ended).
-  type_line("sh -c " + shell_quote((environment.empty() ? "" : environment + " ") + shell_quote(tl_program()) + " " +
-                                   arguments + "; echo $? > " + shell_quote(code_file.string())));
+  type_line(std::string(cleared ? "clear; " : "") + "sh -c " +
+            shell_quote((environment.empty() ? "" : environment + " ") + program + " " + arguments + "; echo $? > " +
+                        shell_quote(code_file.string())));
 }
 
 int TmuxTerminal::wait_for_exit(std::chrono::milliseconds timeout) {

@@ -41,6 +41,11 @@ class TmuxTerminal {
   // Runs `tl` with the arguments (shell words, typed as is) and records its
   // exit code; `wait_for_exit` then waits for it.
   void start_tl(const std::string& arguments, const std::string& environment = "");
+  // The same for any program (shell words, typed as is); `cleared` clears
+  // the pane first, so that the program starts on an empty screen with the
+  // cursor at the top left.
+  void start_program(const std::string& program, const std::string& arguments, const std::string& environment,
+                     bool cleared);
   int wait_for_exit(std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
   // Keys by tmux's names ("Up", "PageDown", "F1", "Escape", "Enter", "C-y").

@@ -166,6 +166,27 @@ TEST_F(ConsoleMachineTest, ClosedWindowGivesBackWhatTheConsoleShowedBeneath) {
   EXPECT_EQ(cell_at(9, 9), (ConsoleCell{L' ', 0x07}));
 }
 
+// Console and standard output write into the same cells as the screen, as
+// into DOS's video memory: an update after them keeps their text, and a
+// window closed over it gives it back.
+TEST_F(ConsoleMachineTest, StreamTextStaysOnTheScreen) {
+  ConsoleMachine machine;
+  WindowKit kit(machine);
+  machine.screen().put(0, 5, 'x', 0x1E);
+  machine.screen().present();
+  machine.console().clear_screen();
+  machine.console().write("\n\r stream");
+  machine.screen().present();
+  EXPECT_EQ(cell_at(1, 1), (ConsoleCell{L's', 0x07}));
+  ASSERT_NE(kit.open_window(0, 0, 3, 10, 0, 0x4E, 0x4E), 0);
+  machine.screen().present();
+  EXPECT_EQ(cell_at(1, 1), (ConsoleCell{L' ', 0x4E}));
+  kit.close_window();
+  machine.screen().present();
+  EXPECT_EQ(cell_at(1, 1), (ConsoleCell{L's', 0x07}));
+  EXPECT_EQ(cell_at(0, 5), (ConsoleCell{L' ', 0x07})) << "cleared";
+}
+
 TEST_F(ConsoleMachineTest, CursorIsPlacedAndShapedAndGivenBack) {
   CONSOLE_CURSOR_INFO before{};
   GetConsoleCursorInfo(console_output(), &before);

@@ -2,21 +2,28 @@
 # Runs a Windows program of the build under wine, in the wine prefix given,
 # with wine's own messages off, and returns its exit code.
 #   run_under_wine.sh --prepare PREFIX            makes the prefix (slow, once)
-#   run_under_wine.sh [--console] PREFIX PROGRAM [ARGUMENT...]
+#   run_under_wine.sh [--console] [--skip-reason REASON] PREFIX PROGRAM [ARGUMENT...]
 # --console runs the program in a terminal of its own (a pseudo-terminal of
 # script(1), 80 x 25), where wine gives it a console; its standard output and
-# error are shown after it ends. Exit code 77, a skipped test, without wine.
+# error are shown after it ends. A REASON that is not empty (no Windows
+# build) skips the test, as does the lack of wine: exit code 77, with the
+# reason on standard output.
 set -u
-if ! command -v wine >/dev/null 2>&1; then
-  echo "wine is not installed: the tests of the Windows build are skipped"
+skip() {
+  echo "skipped: $1"
   exit 77
-fi
+}
 console=no
 prepare=no
-case "${1-}" in
-  --console) console=yes; shift ;;
-  --prepare) prepare=yes; shift ;;
-esac
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --console) console=yes; shift ;;
+    --prepare) prepare=yes; shift ;;
+    --skip-reason) [ -z "$2" ] || skip "$2"; shift 2 ;;
+    *) break ;;
+  esac
+done
+command -v wine >/dev/null 2>&1 || skip "wine is not installed"
 WINEPREFIX=$1
 WINEDEBUG=-all
 export WINEPREFIX WINEDEBUG
@@ -27,10 +34,7 @@ fi
 if [ "$console" = no ]; then
   exec wine "$@"
 fi
-if ! command -v script >/dev/null 2>&1; then
-  echo "script (util-linux) is not installed: the console tests are skipped"
-  exit 77
-fi
+command -v script >/dev/null 2>&1 || skip "script (util-linux), which gives the program a terminal, is not installed"
 work=$(mktemp -d) || exit 2
 keeper=
 trap 'if [ -n "$keeper" ]; then kill "$keeper" 2>/dev/null; fi; rm -rf "$work"' EXIT

@@ -1,0 +1,90 @@
+#pragma once
+// The Windows build end to end: tl.exe under wine in a tmux pane, whose
+// console wine maps onto the pane, beside tl in a pane of its own, over the
+// same files and keys. The two are compared as the DOS program drew them:
+// the glyph and the attribute byte of every cell, read from tl's pane and
+// from tl.exe's console (tests/windows/console_watch.cpp reads it inside
+// wine). Wine's pane must show the same glyphs; its colours are wine's
+// rendering of the attributes, which loses the background of a cell in
+// light grey after one in another foreground, so they are not compared.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "e2e/tmux_terminal.h"
+
+namespace e2e {
+
+// Why the Windows program cannot run here (no Windows build, no wine, no
+// tmux), or empty.
+std::string windows_skip_reason();
+// The folder of the Windows build: tl.exe and PATH.HLP.
+std::filesystem::path windows_build_directory();
+// A host path as a Windows program under wine names it (wine's Z: drive).
+std::string wine_path(const std::filesystem::path& path);
+
+// A pane's cell as the DOS program drew it.
+struct DosCell {
+  std::string glyph;
+  int attribute = 0x07;
+  friend bool operator==(const DosCell&, const DosCell&) = default;
+};
+using DosScreen = std::vector<std::vector<DosCell>>;
+
+// tl's pane's cells with their colours made DOS attributes again: a cell in
+// the terminal's own colours counts as 0x07, the colours the panes start
+// with, and blink is bit 7.
+DosScreen dos_screen(TmuxTerminal& terminal);
+
+// A pane running sh with the environment wine needs, for tl.exe.
+std::map<std::string, std::string> wine_environment();
+
+class SideBySide {
+ public:
+  SideBySide();
+  ~SideBySide();
+  SideBySide(const SideBySide&) = delete;
+  SideBySide& operator=(const SideBySide&) = delete;
+
+  TmuxTerminal posix;
+  TmuxTerminal windows{wine_environment()};
+
+  // The same file in both drives.
+  void write_drive_file(const std::string& name, const std::string& bytes);
+  std::string posix_drive_file(const std::string& name);
+  std::string windows_drive_file(const std::string& name);
+
+  // Starts tl and tl.exe, each on a cleared pane, with the PATH given (none:
+  // the program's PATH is not set by the test) and settings that name a
+  // file in the drive (TRELVANE_MEMORY, say), given as a drive file's name.
+  void start(const std::string& arguments, const std::string& path = "",
+             const std::vector<std::pair<std::string, std::string>>& drive_file_settings = {},
+             const std::vector<std::pair<std::string, std::string>>& settings = {});
+  void send_keys(const std::vector<std::string>& keys);
+  // The same text typed into both.
+  void type(const std::string& text);
+  // The mouse's pointer at a cell of the 80 x 25 area with the buttons held
+  // (1 left, 2 right): an SGR report to tl's terminal, a mouse event into
+  // tl.exe's console.
+  void mouse(int row, int column, int buttons);
+
+  // What tl.exe drew: its console's cells, read inside wine.
+  DosScreen windows_console();
+
+  // Waits until tl's pane holds `text` and stands still, and then until
+  // tl.exe's pane shows the same cells; fails with the cells that differ.
+  ::testing::AssertionResult same_screens(const std::string& text);
+  // Both programs ended with this exit code.
+  ::testing::AssertionResult both_exit_with(int code);
+
+ private:
+  std::filesystem::path watch_;
+  int requests_ = 0;
+  int mouse_events_ = 0;
+  int mouse_buttons_ = 0;
+};
+
+}  // namespace e2e
