@@ -309,9 +309,14 @@ std::vector<std::string> process_environment() {
 
 ConsoleDos::ConsoleDos(ConsoleMachine& machine)
     : machine_(machine), environment_(process_environment()), drive_(drive_directory(), fs::path(L".")) {
+  // A caller may name the file that stands for \do.bat (tl.cmd gives each
+  // run a private one) and the folder in which bare names, the help file's,
+  // are found; a relative name is from the working directory.
+  const auto setting = [](const wchar_t* name) { return fs::path(host_variable(name).value_or(L"")); };
+  fs::path current = setting(L"TRELVANE_HELP_DIR");
   std::error_code error;
-  const auto current = fs::current_path(error);
-  if (!error) drive_ = HostDrive(drive_.root(), current);
+  if (current.empty()) current = fs::current_path(error);
+  drive_ = HostDrive(drive_.root(), error ? fs::path(L".") : current, setting(L"TRELVANE_BATCH"));
 }
 
 // Windows tells variables apart without regard to case: the PATH is often

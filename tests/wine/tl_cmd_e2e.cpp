@@ -1,0 +1,242 @@
+// tl.cmd under wine's cmd, in a tmux pane (a console for the screens): the
+// PATH it leaves in the calling batch file, its exit codes, and stored
+// paths that cmd would run as commands if tl.cmd ever ran or parsed them.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/e2e_files.h"
+#include "wine/side_by_side.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::TmuxTerminal;
+using namespace std::chrono_literals;
+
+class TlCmd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string reason = e2e::windows_skip_reason(); !reason.empty()) GTEST_SKIP() << reason;
+  }
+
+  TmuxTerminal terminal{e2e::wine_environment()};
+
+  struct Result {
+    int code = -1;
+    std::string path;  // the PATH the calling batch file has afterwards
+  };
+
+  // Runs tl.cmd as a user's cmd does, with PATH set to `path` (plain text:
+  // no character that cmd would take for itself), from a folder of its own,
+  // and records its exit code and the PATH that cmd has afterwards.
+  // `delayed` runs that cmd with delayed expansion on. (A batch file that
+  // CALLs tl.cmd would do as well, but wine's CALL makes every ERRORLEVEL
+  // that EXIT /B leaves 1.)
+  void start(const std::string& arguments, const std::string& path, bool delayed = false,
+             const std::string& settings = "") {
+    const fs::path elsewhere = terminal.drive() / "elsewhere";
+    fs::create_directories(elsewhere);
+    // A TEMP of its own, where the test sees what tl.cmd leaves.
+    fs::create_directories(terminal.drive() / "temp");
+    std::string script = "@echo off\r\n";
+    script += "set \"TRELVANE_DRIVE=" + e2e::wine_path(terminal.drive()) + "\"\r\n";
+    script += "set \"PATH=" + path + "\"\r\n";
+    script += "set \"TEMP=" + e2e::wine_path(terminal.drive() / "temp") + "\"\r\n";
+    script += "cd /d \"" + e2e::wine_path(elsewhere) + "\"\r\n";
+    script += settings;
+    // Without CALL: tl.cmd goes on in this cmd, as when a user types it.
+    script += "\"" + e2e::wine_path(e2e::windows_build_directory() / "tl.cmd") + "\" " + arguments + "\r\n";
+    e2e::write_file(terminal.drive() / "prepare.cmd", script);
+    const std::string results = e2e::wine_path(terminal.drive() / "results");
+    // SET prints the value as it is, expanding nothing.
+    // Wine's cmd expands %ERRORLEVEL% as each command of the line runs, not
+    // as the line is read (cmd.exe would need CALL ECHO %^ERRORLEVEL%, which
+    // wine's writes nothing for once PATH ends in ";").
+    const std::string line = e2e::wine_path(terminal.drive() / "prepare.cmd") + " & >" + results +
+                             "-code echo %errorlevel% & >" + results + "-path set PATH";
+    fs::remove(terminal.drive() / "results-code");
+    fs::remove(terminal.drive() / "results-path");
+    terminal.start_program(std::string("wine cmd ") + (delayed ? "/v:on " : "") + "/c " + e2e::shell_quote(line), "",
+                           "", true);
+  }
+
+  Result result() {
+    Result got;
+    // cmd's own exit code is whatever ERRORLEVEL the batch file left.
+    terminal.wait_for_exit(60s);
+    const std::string code = trimmed(e2e::slurp(terminal.drive() / "results-code"));
+    got.code = code.empty() ? -1 : std::stoi(code);
+    const std::string lines = e2e::slurp(terminal.drive() / "results-path");
+    const std::size_t start = lines.rfind("\nPATH=") != std::string::npos ? lines.rfind("\nPATH=") + 1
+                              : lines.rfind("PATH=", 0) == 0                 ? 0
+                                                                             : std::string::npos;
+    if (start != std::string::npos) {
+      const std::size_t end = lines.find("\r\n", start);
+      got.path = lines.substr(start + 5, end == std::string::npos ? std::string::npos : end - start - 5);
+    }
+    return got;
+  }
+
+  Result run(const std::string& arguments, const std::string& path, bool delayed = false,
+             const std::string& settings = "") {
+    start(arguments, path, delayed, settings);
+    return result();
+  }
+
+  // Waits for the path menu and until wine's console reads keys from the
+  // terminal. Until its console has made the terminal raw, the terminal's
+  // line discipline holds keys back and makes Enter a line feed, which
+  // wine's console takes for Ctrl+Enter; an arrow key that moved the bar
+  // shows that it reads them as they come.
+  ::testing::AssertionResult menu_takes_keys() {
+    if (!terminal.wait_for_text("[CR] Selects [ESC] Exits", 60s)) return ::testing::AssertionFailure() << "no menu";
+    const e2e::DosScreen first = e2e::dos_screen(terminal);
+    terminal.send_keys({"Down"});
+    if (!terminal.wait_until([&] { return e2e::dos_screen(terminal) != first; }, 30s))
+      return ::testing::AssertionFailure() << "the bar never moved";
+    terminal.send_keys({"Up"});
+    if (!terminal.wait_until([&] { return e2e::dos_screen(terminal) == first; }, 30s))
+      return ::testing::AssertionFailure() << "the bar never came back";
+    return ::testing::AssertionSuccess();
+  }
+
+  // What the pane shows, the program's own screens included.
+  bool pane_shows(const std::string& text) { return terminal.screen_text().find(text) != std::string::npos; }
+
+  static std::string trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text;
+  }
+
+  // No private batch file or folder is left in TEMP.
+  bool temp_is_clean() { return fs::is_empty(terminal.drive() / "temp"); }
+};
+
+TEST_F(TlCmd, AppendDeleteAndNewPathSetThePathOfTheCaller) {
+  Result got = run("/A C:\\X", "C:\\DOS;C:\\BIN");
+  EXPECT_EQ(got.code, 0);
+  EXPECT_EQ(got.path, "C:\\DOS;C:\\BIN;C:\\X");
+
+  got = run("/D c:\\bin", "C:\\DOS;C:\\BIN;C:\\UTIL");
+  EXPECT_EQ(got.code, 0);
+  EXPECT_EQ(got.path, "C:\\DOS;C:\\UTIL;");
+
+  got = run("c:\\dos;c:\\bin", "C:\\OLD");
+  EXPECT_EQ(got.code, 0);
+  EXPECT_EQ(got.path, "C:\\DOS;C:\\BIN") << "in upper case, as on DOS";
+  EXPECT_FALSE(fs::exists(terminal.drive() / "do.bat")) << "the run's own batch file, not the drive's";
+  EXPECT_TRUE(temp_is_clean());
+}
+
+TEST_F(TlCmd, OtherExitCodesChangeNothingAndComeBack) {
+  Result got = run("/S", "C:\\DOS");
+  EXPECT_EQ(got.code, 1);
+  EXPECT_EQ(got.path, "C:\\DOS");
+  got = run("/?", "C:\\DOS");
+  EXPECT_EQ(got.code, 1);
+  EXPECT_EQ(got.path, "C:\\DOS");
+  // The PSP alone is no memory to read: a fault of the surroundings.
+  got = run("/SIZE", "C:\\DOS", false, "set \"TRELVANE_PSP=1000\"\r\n");
+  EXPECT_EQ(got.code, 2);
+  EXPECT_EQ(got.path, "C:\\DOS");
+  EXPECT_TRUE(temp_is_clean());
+}
+
+TEST_F(TlCmd, MenuChoiceBecomesThePathWithoutItsBlanksAndEscChangesNothing) {
+  e2e::write_file(terminal.drive() / "PATH.CFG", e2e::editor_store({"C:\\DOS", "C:\\Program Files\\Tool;C:\\BIN"}));
+  start("", "C:\\OLD");
+  ASSERT_TRUE(menu_takes_keys());
+  // F1 finds PATH.HLP beside tl.exe, though the caller stands elsewhere.
+  terminal.send_keys({"F1"});
+  EXPECT_TRUE(terminal.wait_for_text("[ Help ]", 10s));
+  EXPECT_FALSE(pane_shows("Help file not found"));
+  terminal.send_keys({"Escape"});
+  ASSERT_TRUE(terminal.wait_until([&] { return !pane_shows("[ Help ]"); }, 10s));
+  terminal.send_keys({"Down"});
+  std::this_thread::sleep_for(200ms);
+  terminal.send_keys({"Enter"});
+  Result got = result();
+  EXPECT_EQ(got.code, 0);
+  EXPECT_EQ(got.path, "C:\\Program Files\\Tool;C:\\BIN");
+
+  start("", "C:\\OLD");
+  ASSERT_TRUE(menu_takes_keys());
+  terminal.send_keys({"Escape"});
+  got = result();
+  EXPECT_EQ(got.code, 0);
+  EXPECT_EQ(got.path, "C:\\OLD");
+  EXPECT_TRUE(temp_is_clean());
+}
+
+// Each a stored path chosen from the menu, which tl.cmd must carry into
+// PATH as text. Under wine's cmd, which expands a percent sign in a
+// variable's value again (cmd.exe never does), only the other characters
+// keep their place exactly.
+TEST_F(TlCmd, StoredPathsThatCmdWouldRunAreOnlyText) {
+  const struct {
+    std::string stored;
+    bool exact;
+  } cases[] = {
+      {"C:\\X&echo PWNED", true},
+      {"C:\\X|echo PWNED>C:\\pwned.txt", true},
+      {"C:\\X^&echo PWNED ^^ (a) <b> !OS! &&echo PWNED", true},
+      {"C:\\X%OS%&echo PWNED %%", false},
+  };
+  for (const auto& c : cases) {
+    e2e::write_file(terminal.drive() / "PATH.CFG", e2e::editor_store({c.stored}));
+    start("", "C:\\OLD");
+    ASSERT_TRUE(menu_takes_keys()) << c.stored;
+    terminal.send_keys({"Enter"});
+    const Result got = result();
+    EXPECT_EQ(got.code, 0) << c.stored;
+    if (c.exact) {
+      EXPECT_EQ(got.path, c.stored);
+    }
+    // The menu that showed the stored path has been cleared away.
+    EXPECT_FALSE(pane_shows("PWNED")) << c.stored << "\n" << terminal.screen_text();
+    EXPECT_FALSE(fs::exists(fs::path(TRELVANE_WINE_PREFIX) / "drive_c" / "pwned.txt")) << c.stored;
+  }
+}
+
+TEST_F(TlCmd, NewPathsItCannotCarryAreRefused) {
+  const struct {
+    std::string stored;
+    std::string message;
+  } cases[] = {
+      {"C:\\A;\"C:\\B C\"", "holds a double quote"},
+      {"", "the new PATH would be empty"},
+      {"C:\\?ukasz", "where a character was lost"},
+  };
+  for (const auto& c : cases) {
+    e2e::write_file(terminal.drive() / "PATH.CFG", e2e::editor_store({c.stored}));
+    start("", "C:\\OLD");
+    ASSERT_TRUE(menu_takes_keys()) << c.stored;
+    terminal.send_keys({"Enter"});
+    const Result got = result();
+    EXPECT_EQ(got.code, 2) << c.stored;
+    EXPECT_EQ(got.path, "C:\\OLD") << c.stored;
+    EXPECT_TRUE(terminal.wait_for_text("tl: PATH unchanged: ", 5s)) << c.stored;
+    EXPECT_TRUE(pane_shows(c.message)) << c.stored << "\n" << terminal.screen_text();
+  }
+  EXPECT_TRUE(temp_is_clean());
+}
+
+TEST_F(TlCmd, CallerWithDelayedExpansionKeepsItsPathWhenTheNewOneHoldsABang) {
+  const bool delayed = true;
+  e2e::write_file(terminal.drive() / "PATH.CFG", e2e::editor_store({"C:\\A!B"}));
+  start("", "C:\\OLD", delayed);
+  ASSERT_TRUE(menu_takes_keys());
+  terminal.send_keys({"Enter"});
+  Result got = result();
+  EXPECT_EQ(got.code, 2);
+  EXPECT_EQ(got.path, "C:\\OLD");
+  got = run("/A C:\\Y", "C:\\DOS", delayed);
+  EXPECT_EQ(got.code, 0);
+  EXPECT_EQ(got.path, "C:\\DOS;C:\\Y");
+}
+
+}  // namespace
