@@ -62,6 +62,10 @@ BOOL WINAPI on_console_event(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
+      // Ends the program as the system's own handler would, with the same
+      // exit code (wine's would end it with 0).
+      give_back_for_good();
+      ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
@@ -70,7 +74,7 @@ BOOL WINAPI on_console_event(DWORD event) {
     default:
       break;
   }
-  return FALSE;  // the system's own handler ends the process
+  return FALSE;  // the system ends the process
 }
 
 LONG WINAPI on_crash(EXCEPTION_POINTERS*) {

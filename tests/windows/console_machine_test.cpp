@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -331,6 +332,41 @@ TEST_F(ConsoleMachineTest, MouseIsReadWhileReportingWithQuickEditOff) {
     machine.finish();
   }
   EXPECT_EQ(input_mode(), before) << "the input mode, quick edit with it, as it was";
+}
+
+// A program that dies (an abort, an access violation) gives the console
+// back as it found it, the screen it drew cleared away.
+void die_on_a_screen(bool access_violation) {
+  ConsoleMachine machine;
+  machine.dos().require_full_screen();
+  machine.keyboard().set_mouse_reporting(true);
+  machine.screen().put(3, 3, 'x', 0x1E);
+  machine.screen().set_cursor_shape(CursorShape::Hidden);
+  machine.screen().set_cursor(3, 3);
+  machine.screen().present();
+  SetConsoleTextAttribute(console_output(), 0x4F);
+  if (access_violation) *static_cast<volatile int*>(nullptr) = 1;
+  std::abort();
+}
+
+TEST_F(ConsoleMachineTest, ConsoleIsGivenBackWhenTheProgramDies) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const bool access_violation : {false, true}) {
+    const DWORD before = input_mode();
+    CONSOLE_CURSOR_INFO cursor_before{};
+    GetConsoleCursorInfo(console_output(), &cursor_before);
+    EXPECT_EXIT(die_on_a_screen(access_violation),
+                [](int code) { return code != 0; }, "")
+        << (access_violation ? "access violation" : "abort");
+    EXPECT_EQ(input_mode(), before);
+    CONSOLE_CURSOR_INFO cursor_after{};
+    GetConsoleCursorInfo(console_output(), &cursor_after);
+    EXPECT_EQ(cursor_after.bVisible, cursor_before.bVisible);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    GetConsoleScreenBufferInfo(console_output(), &info);
+    EXPECT_EQ(info.wAttributes, 0x07);
+    EXPECT_EQ(cell_at(3, 3), (ConsoleCell{L' ', 0x07}));
+  }
 }
 
 TEST_F(ConsoleMachineTest, InputModeTakesKeysNotSequencesAndComesBack) {

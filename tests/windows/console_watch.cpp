@@ -11,7 +11,10 @@
 //               reads no mouse from a terminal), then write mouse-N.done
 // When COMMAND has ended it writes cells-final and ends with COMMAND's exit
 // code. Each cell is "CCCC:AA", the UTF-16 character and the attribute in
-// hexadecimal; a row is 80 cells and a line.
+// hexadecimal; a row is 80 cells and a line. console-start and
+// console-final hold what the console was like before COMMAND and after it:
+// the input and output modes, the cursor's size and visibility, and the
+// attributes for new text. A Ctrl+C is COMMAND's; the watcher stays.
 
 #include <windows.h>
 
@@ -81,6 +84,21 @@ void put_mouse(HANDLE input, HANDLE output, const std::string& request) {
   WriteConsoleInputW(input, &record, 1, &written);
 }
 
+std::string console_state(HANDLE input, HANDLE output) {
+  DWORD input_mode = 0;
+  DWORD output_mode = 0;
+  GetConsoleMode(input, &input_mode);
+  GetConsoleMode(output, &output_mode);
+  CONSOLE_CURSOR_INFO cursor{};
+  GetConsoleCursorInfo(output, &cursor);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  GetConsoleScreenBufferInfo(output, &info);
+  char text[128];
+  std::snprintf(text, sizeof text, "input %lX output %lX cursor %lu %s attributes %02X\n", input_mode, output_mode,
+                cursor.dwSize, cursor.bVisible ? "visible" : "hidden", static_cast<unsigned>(info.wAttributes));
+  return text;
+}
+
 bool take(const std::wstring& path, std::string& content) {
   std::ifstream file(std::filesystem::path(path), std::ios::binary);
   if (!file) return false;
@@ -108,6 +126,7 @@ int main() {
 
   const HANDLE input = open_console(L"CONIN$");
   const HANDLE output = open_console(L"CONOUT$");
+  publish(folder + L"console-start", console_state(input, output));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
@@ -115,6 +134,8 @@ int main() {
     std::fprintf(stderr, "console_watch: cannot run the command\n");
     return 2;
   }
+  // Set only now, so that COMMAND does not inherit it.
+  SetConsoleCtrlHandler(nullptr, TRUE);
   for (int next_request = 1, next_mouse = 1;;) {
     const bool ended = WaitForSingleObject(process.hProcess, 20) == WAIT_OBJECT_0;
     std::string content;
@@ -129,6 +150,7 @@ int main() {
     }
     if (ended) break;
   }
+  publish(folder + L"console-final", console_state(input, output));
   publish(folder + L"cells-final", cells(output));
   DWORD code = 0;
   GetExitCodeProcess(process.hProcess, &code);

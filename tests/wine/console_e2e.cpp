@@ -140,6 +140,40 @@ TEST_F(WindowsConsole, SizeReportOfAMemoryImageIsTheSameAndStaysAfterTheEnd) {
   EXPECT_EQ(panes.windows_drive_file("do.bat"), "@exit");
 }
 
+TEST_F(WindowsConsole, TheConsoleIsGivenBackAfterANormalEnd) {
+  SideBySide panes;
+  panes.write_drive_file("PATH.CFG", store);
+  panes.start("/E");
+  ASSERT_TRUE(panes.same_screens("Press [F10] to Save and Exit"));
+  panes.send_keys({"F10"});
+  EXPECT_TRUE(panes.both_exit_with(0));
+  const auto [before, after] = panes.windows_console_states();
+  EXPECT_EQ(after, before);
+}
+
+// Ctrl+C in the path menu ends tl.exe as it ends any console program (exit
+// code 0xC000013A, of which a POSIX shell sees the low byte), with the
+// console given back and the menu cleared away, as the end of a run leaves
+// the screen.
+TEST_F(WindowsConsole, CtrlCGivesTheConsoleBackCleared) {
+  SideBySide panes;
+  panes.write_drive_file("PATH.CFG", store);
+  panes.start("");
+  ASSERT_TRUE(panes.same_screens("[CR] Selects [ESC] Exits"));
+  // Until wine's console has made the terminal raw, Ctrl+C would be the
+  // terminal's interrupt of the whole pane: a key that moved the bar shows
+  // that the console reads the keys.
+  panes.send_keys({"Down"});
+  ASSERT_TRUE(panes.same_screens("[CR] Selects [ESC] Exits"));
+  panes.windows.send_keys({"C-c"});
+  EXPECT_EQ(panes.windows.wait_for_exit(std::chrono::seconds(20)), 0x3A) << panes.windows.screen_text();
+  const auto [before, after] = panes.windows_console_states();
+  EXPECT_EQ(after, before);
+  for (const auto& row : panes.windows_console())
+    for (const e2e::DosCell& cell : row) ASSERT_EQ(cell, (e2e::DosCell{" ", 0x07}));
+  EXPECT_EQ(panes.windows_drive_file("do.bat"), "@exit");
+}
+
 TEST_F(WindowsConsole, ScreensNeedAConsoleOf80By25) {
   SideBySide panes;
   panes.windows.resize(60, 20);

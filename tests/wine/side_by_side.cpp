@@ -96,9 +96,22 @@ std::string SideBySide::windows_drive_file(const std::string& name) { return slu
 void SideBySide::start(const std::string& arguments, const std::string& path,
                        const std::vector<std::pair<std::string, std::string>>& drive_file_settings,
                        const std::vector<std::pair<std::string, std::string>>& settings) {
+  const std::string watched = shell_quote(wine_path(windows_build_directory() / "tests" / "windows" / "console_watch.exe")) +
+                              " " + shell_quote(wine_path(watch_)) + " " +
+                              shell_quote(wine_path(windows_build_directory() / "tl.exe"));
+  if (path.empty() && drive_file_settings.empty() && settings.empty()) {
+    // No cmd between: wine sets the PATH of its own Windows. A Ctrl+C in
+    // wine's console also interrupts the pane's processes, the shell that
+    // records the exit code among them, which therefore ignores it.
+    posix.start_program(shell_quote(tl_program()), arguments, "", true);
+    windows.start_program("trap '' INT; TRELVANE_DRIVE=" + shell_quote(wine_path(windows.drive())) + " wine " + watched,
+                          arguments, "", true);
+    return;
+  }
   std::string environment = path.empty() ? "" : "PATH=" + shell_quote(path);
   // tl.exe through cmd, which sets its environment: wine gives a program
-  // the PATH of its own Windows, whatever the pane's is.
+  // the PATH of its own Windows, whatever the pane's is. (A Ctrl+C would
+  // make cmd ask whether to end the batch file.)
   std::string launcher = batch_line("TRELVANE_DRIVE", wine_path(windows.drive()));
   if (!path.empty()) launcher += batch_line("PATH", path);
   for (const auto& [name, file] : drive_file_settings) {
@@ -160,6 +173,11 @@ void SideBySide::mouse(int row, int column, int buttons) {
                                                  std::to_string(buttons));
   fs::rename(watch_ / (name + ".part"), watch_ / name);
   windows.wait_until([&] { return fs::exists(watch_ / (name + ".done")); }, windows_wait);
+}
+
+std::pair<std::string, std::string> SideBySide::windows_console_states() {
+  windows.wait_until([&] { return fs::exists(watch_ / "console-final"); }, windows_wait);
+  return {slurp(watch_ / "console-start"), slurp(watch_ / "console-final")};
 }
 
 DosScreen SideBySide::windows_console() {

@@ -73,6 +73,9 @@ class SideBySide {
 
   // What tl.exe drew: its console's cells, read inside wine.
   DosScreen windows_console();
+  // The console's modes, cursor and attributes before tl.exe and after it
+  // ended.
+  std::pair<std::string, std::string> windows_console_states();
 
   // Waits until tl's pane holds `text` and stands still, and then until
   // tl.exe's pane shows the same cells; fails with the cells that differ.
