@@ -5,8 +5,9 @@
 set(trelvane_run_under_wine ${PROJECT_SOURCE_DIR}/tests/windows/run_under_wine.sh)
 set(TRELVANE_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
 
-function(trelvane_add_wine_prefix)
-  add_test(NAME wine_prefix COMMAND sh ${trelvane_run_under_wine} --prepare ${TRELVANE_WINE_PREFIX})
+function(trelvane_add_wine_prefix skip_reason)
+  add_test(NAME wine_prefix
+           COMMAND sh ${trelvane_run_under_wine} --skip-reason "${skip_reason}" --prepare ${TRELVANE_WINE_PREFIX})
   set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine SKIP_RETURN_CODE 77 TIMEOUT 300)
 endfunction()
 

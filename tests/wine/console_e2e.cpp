@@ -27,11 +27,25 @@ class WindowsConsole : public ::testing::Test {
 const std::string store = e2e::editor_store({"C:\\DOS", "C:\\BIN;C:\\UTIL", "D:\\TOOLS", "C:\\WINDOWS;C:\\DOS",
                                              "E:\\", "F:\\SIX", "G:\\SEVEN"});
 
-TEST_F(WindowsConsole, PathMenuAndItsHelpAreTheSameAndDownEnterWritesTheSameBatchFile) {
-  SideBySide panes;
+const std::string menu_hint = "[CR] Selects [ESC] Exits";
+
+// The path menu over `store` in both panes.
+::testing::AssertionResult open_menu(SideBySide& panes) {
   panes.write_drive_file("PATH.CFG", store);
   panes.start("");
-  EXPECT_TRUE(panes.same_screens("[CR] Selects [ESC] Exits"));
+  return panes.same_screens(menu_hint);
+}
+
+// Both ended with exit code 0, each leaving `expected` in its do.bat.
+void expect_batch_files(SideBySide& panes, const std::string& expected) {
+  EXPECT_TRUE(panes.both_exit_with(0));
+  EXPECT_EQ(panes.posix_drive_file("do.bat"), expected);
+  EXPECT_EQ(panes.windows_drive_file("do.bat"), expected);
+}
+
+TEST_F(WindowsConsole, PathMenuAndItsHelpAreTheSameAndDownEnterWritesTheSameBatchFile) {
+  SideBySide panes;
+  EXPECT_TRUE(open_menu(panes));
   panes.send_keys({"Down", "Down", "Down", "Down", "Down"});  // the fifth scrolls the list
   EXPECT_TRUE(panes.same_screens("F:\\SIX"));
   panes.send_keys({"Up", "Left"});
@@ -41,39 +55,30 @@ TEST_F(WindowsConsole, PathMenuAndItsHelpAreTheSameAndDownEnterWritesTheSameBatc
   panes.send_keys({"PageDown"});
   EXPECT_TRUE(panes.same_screens("[ Help ]"));
   panes.send_keys({"Escape"});
-  EXPECT_TRUE(panes.same_screens("[CR] Selects [ESC] Exits"));
+  EXPECT_TRUE(panes.same_screens(menu_hint));
   panes.send_keys({"Home", "Down", "Enter"});
-  EXPECT_TRUE(panes.both_exit_with(0));
-  EXPECT_EQ(panes.windows_drive_file("do.bat"), panes.posix_drive_file("do.bat"));
-  EXPECT_EQ(panes.windows_drive_file("do.bat"), "@PATH=C:\\BIN;C:\\UTIL" + std::string(56, ' '));
+  expect_batch_files(panes, "@PATH=C:\\BIN;C:\\UTIL" + std::string(56, ' '));
 }
 
 TEST_F(WindowsConsole, EscLeavesThePathMenuTheSameWay) {
   SideBySide panes;
-  panes.write_drive_file("PATH.CFG", store);
-  panes.start("");
-  ASSERT_TRUE(panes.same_screens("[CR] Selects [ESC] Exits"));
+  ASSERT_TRUE(open_menu(panes));
   panes.send_keys({"Escape"});
-  EXPECT_TRUE(panes.both_exit_with(0));
+  expect_batch_files(panes, "@exit");
   EXPECT_TRUE(panes.same_screens("Trelvane Aborted by [ESC] key"));
-  EXPECT_EQ(panes.windows_drive_file("do.bat"), "@exit");
 }
 
 // Wine's console reads no mouse from the terminal; the mouse's events go
 // into tl.exe's console as a Windows console delivers them.
 TEST_F(WindowsConsole, MouseMovesTheBarAndItsLeftButtonChooses) {
   SideBySide panes;
-  panes.write_drive_file("PATH.CFG", store);
-  panes.start("");
-  ASSERT_TRUE(panes.same_screens("[CR] Selects [ESC] Exits"));
+  ASSERT_TRUE(open_menu(panes));
   panes.mouse(5, 40, 0);  // where the movement counts from
   panes.mouse(8, 40, 0);  // three rows down: Down
-  EXPECT_TRUE(panes.same_screens("[CR] Selects [ESC] Exits"));
+  EXPECT_TRUE(panes.same_screens(menu_hint));
   panes.mouse(8, 40, 1);
   panes.mouse(8, 40, 0);  // the left button let go: Enter
-  EXPECT_TRUE(panes.both_exit_with(0));
-  EXPECT_EQ(panes.windows_drive_file("do.bat"), panes.posix_drive_file("do.bat"));
-  EXPECT_EQ(panes.windows_drive_file("do.bat"), "@PATH=C:\\BIN;C:\\UTIL" + std::string(56, ' '));
+  expect_batch_files(panes, "@PATH=C:\\BIN;C:\\UTIL" + std::string(56, ' '));
 }
 
 TEST_F(WindowsConsole, MenuEditorTakesKeysAndSavesTheSameStore) {
@@ -103,9 +108,7 @@ TEST_F(WindowsConsole, QuickEditShowsTheSamePath) {
   panes.send_keys({"F1"});
   EXPECT_TRUE(panes.same_screens("[ Help ]"));
   panes.send_keys({"Escape", "Escape"});
-  EXPECT_TRUE(panes.both_exit_with(0));
-  EXPECT_EQ(panes.windows_drive_file("do.bat"), panes.posix_drive_file("do.bat"));
-  EXPECT_EQ(panes.windows_drive_file("do.bat"), "@PATH=C:\\DOS;C:\\UTIL" + std::string(136, ' '));
+  expect_batch_files(panes, "@PATH=C:\\DOS;C:\\UTIL" + std::string(136, ' '));
 }
 
 TEST_F(WindowsConsole, InformationPagesAreTheSame) {
@@ -157,14 +160,12 @@ TEST_F(WindowsConsole, TheConsoleIsGivenBackAfterANormalEnd) {
 // the screen.
 TEST_F(WindowsConsole, CtrlCGivesTheConsoleBackCleared) {
   SideBySide panes;
-  panes.write_drive_file("PATH.CFG", store);
-  panes.start("");
-  ASSERT_TRUE(panes.same_screens("[CR] Selects [ESC] Exits"));
+  ASSERT_TRUE(open_menu(panes));
   // Until wine's console has made the terminal raw, Ctrl+C would be the
   // terminal's interrupt of the whole pane: a key that moved the bar shows
   // that the console reads the keys.
   panes.send_keys({"Down"});
-  ASSERT_TRUE(panes.same_screens("[CR] Selects [ESC] Exits"));
+  ASSERT_TRUE(panes.same_screens(menu_hint));
   panes.windows.send_keys({"C-c"});
   EXPECT_EQ(panes.windows.wait_for_exit(std::chrono::seconds(20)), 0x3A) << panes.windows.screen_text();
   const auto [before, after] = panes.windows_console_states();

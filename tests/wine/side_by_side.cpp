@@ -75,6 +75,20 @@ DosScreen dos_screen(TmuxTerminal& terminal) {
   return screen;
 }
 
+DosScreen settled_screen(TmuxTerminal& terminal) {
+  DosScreen screen = dos_screen(terminal);
+  terminal.wait_until(
+      [&] {
+        std::this_thread::sleep_for(150ms);
+        DosScreen now = dos_screen(terminal);
+        const bool still = now == screen;
+        screen = std::move(now);
+        return still;
+      },
+      posix_wait);
+  return screen;
+}
+
 SideBySide::SideBySide() : watch_(tl::make_temporary_directory("trelvane-watch-")) {
   for (TmuxTerminal* terminal : {&posix, &windows})
     fs::copy_file(windows_build_directory() / "PATH.HLP", terminal->drive() / "PATH.HLP");
@@ -210,16 +224,7 @@ DosScreen SideBySide::windows_console() {
 
 ::testing::AssertionResult SideBySide::same_screens(const std::string& text) {
   if (!posix.wait_for_text(text, posix_wait)) return ::testing::AssertionFailure() << "tl never showed " << text;
-  DosScreen expected = dos_screen(posix);
-  posix.wait_until(
-      [&] {
-        std::this_thread::sleep_for(100ms);
-        DosScreen now = dos_screen(posix);
-        const bool still = now == expected;
-        expected = std::move(now);
-        return still;
-      },
-      posix_wait);
+  const DosScreen expected = settled_screen(posix);
   // The console holds what tl.exe drew; wine shows its glyphs in the pane.
   const auto same_glyphs = [&](const DosScreen& pane) {
     for (std::size_t row = 0; row < expected.size(); ++row)

@@ -39,6 +39,10 @@ using DosScreen = std::vector<std::vector<DosCell>>;
 // with, and blink is bit 7.
 DosScreen dos_screen(TmuxTerminal& terminal);
 
+// The pane's screen once it has stood still for a moment (wine's console
+// sends a screen to the terminal in pieces).
+DosScreen settled_screen(TmuxTerminal& terminal);
+
 // A pane running sh with the environment wine needs, for tl.exe.
 std::map<std::string, std::string> wine_environment();
 

@@ -94,13 +94,24 @@ class TlCmd : public ::testing::Test {
   // shows that it reads them as they come.
   ::testing::AssertionResult menu_takes_keys() {
     if (!terminal.wait_for_text("[CR] Selects [ESC] Exits", 60s)) return ::testing::AssertionFailure() << "no menu";
-    const e2e::DosScreen first = e2e::dos_screen(terminal);
+    const e2e::DosScreen first = e2e::settled_screen(terminal);
     terminal.send_keys({"Down"});
     if (!terminal.wait_until([&] { return e2e::dos_screen(terminal) != first; }, 30s))
       return ::testing::AssertionFailure() << "the bar never moved";
     terminal.send_keys({"Up"});
     if (!terminal.wait_until([&] { return e2e::dos_screen(terminal) == first; }, 30s))
       return ::testing::AssertionFailure() << "the bar never came back";
+    return ::testing::AssertionSuccess();
+  }
+
+  // Chooses `stored`, the first entry of the menu, with PATH set to
+  // C:\OLD.
+  ::testing::AssertionResult choose(const std::string& stored, Result& got, bool delayed = false) {
+    e2e::write_file(terminal.drive() / "PATH.CFG", e2e::editor_store({stored}));
+    start("", "C:\\OLD", delayed);
+    if (auto ready = menu_takes_keys(); !ready) return ready;
+    terminal.send_keys({"Enter"});
+    got = result();
     return ::testing::AssertionSuccess();
   }
 
@@ -187,11 +198,8 @@ TEST_F(TlCmd, StoredPathsThatCmdWouldRunAreOnlyText) {
       {"C:\\X%OS%&echo PWNED %%", false},
   };
   for (const auto& c : cases) {
-    e2e::write_file(terminal.drive() / "PATH.CFG", e2e::editor_store({c.stored}));
-    start("", "C:\\OLD");
-    ASSERT_TRUE(menu_takes_keys()) << c.stored;
-    terminal.send_keys({"Enter"});
-    const Result got = result();
+    Result got;
+    ASSERT_TRUE(choose(c.stored, got)) << c.stored;
     EXPECT_EQ(got.code, 0) << c.stored;
     if (c.exact) {
       EXPECT_EQ(got.path, c.stored);
@@ -212,11 +220,8 @@ TEST_F(TlCmd, NewPathsItCannotCarryAreRefused) {
       {"C:\\?ukasz", "where a character was lost"},
   };
   for (const auto& c : cases) {
-    e2e::write_file(terminal.drive() / "PATH.CFG", e2e::editor_store({c.stored}));
-    start("", "C:\\OLD");
-    ASSERT_TRUE(menu_takes_keys()) << c.stored;
-    terminal.send_keys({"Enter"});
-    const Result got = result();
+    Result got;
+    ASSERT_TRUE(choose(c.stored, got)) << c.stored;
     EXPECT_EQ(got.code, 2) << c.stored;
     EXPECT_EQ(got.path, "C:\\OLD") << c.stored;
     EXPECT_TRUE(terminal.wait_for_text("tl: PATH unchanged: ", 5s)) << c.stored;
@@ -227,11 +232,8 @@ TEST_F(TlCmd, NewPathsItCannotCarryAreRefused) {
 
 TEST_F(TlCmd, CallerWithDelayedExpansionKeepsItsPathWhenTheNewOneHoldsABang) {
   const bool delayed = true;
-  e2e::write_file(terminal.drive() / "PATH.CFG", e2e::editor_store({"C:\\A!B"}));
-  start("", "C:\\OLD", delayed);
-  ASSERT_TRUE(menu_takes_keys());
-  terminal.send_keys({"Enter"});
-  Result got = result();
+  Result got;
+  ASSERT_TRUE(choose("C:\\A!B", got, delayed));
   EXPECT_EQ(got.code, 2);
   EXPECT_EQ(got.path, "C:\\OLD");
   got = run("/A C:\\Y", "C:\\DOS", delayed);
