@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "platform/virtual_machine.h"
+#include "run_program.h"
 
 namespace tl {
 namespace {
@@ -46,6 +50,25 @@ TEST(HostFiles, WrittenFileReplacesTheOldOneOnlyWhenClosed) {
   ASSERT_TRUE(file->write("new", 3));
   EXPECT_TRUE(file->close());
   EXPECT_EQ(vm.read_drive_file("PATH.CFG"), "new") << "written under the name it already had";
+}
+
+TEST(HostFiles, ANamedBatchFileStandsForDoBatAlone) {
+  VirtualMachine vm;
+  const fs::path batch = vm.current_path("private.bat");
+  vm.dos.drive = HostDrive(vm.drive_path(""), vm.current_path(""), batch);
+  for (const char* name : {"\\do.bat", "\\DO.BAT", "C:\\do.bat", "/do.bat"}) EXPECT_EQ(vm.dos.drive.host_path(name), batch) << name;
+  EXPECT_EQ(vm.dos.drive.host_path("do.bat"), vm.current_path("do.bat")) << "a bare do.bat is another file";
+  EXPECT_EQ(vm.dos.drive.host_path("\\PATH.CFG"), vm.drive_path("PATH.CFG"));
+  EXPECT_EQ(vm.dos.drive.host_path("\\sub\\do.bat"), vm.drive_path("sub/do.bat"));
+
+  // A whole run: the start's "@exit" and the new PATH go there, and the drive
+  // directory's own do.bat is left as it was.
+  vm.write_drive_file("do.bat", "@PATH=/tmp/evil");
+  vm.dos.environment = {"PATH=C:\\DOS"};
+  EXPECT_EQ(testing::run_tl(vm, {"/A", "C:\\BIN"}), 0);
+  std::ifstream file(batch, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "@PATH=C:\\DOS;C:\\BIN");
+  EXPECT_EQ(vm.read_drive_file("do.bat"), "@PATH=/tmp/evil");
 }
 
 TEST(HostFiles, DriveDirectoryComesFromTheEnvironment) {

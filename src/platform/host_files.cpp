@@ -101,6 +101,9 @@ mode_t mode_for_new_file(const fs::path& target) {
 fs::path HostDrive::host_path(std::string_view dos_name) const {
   std::string name(dos_name);
   if (name.size() >= 2 && name[1] == ':') name.erase(0, 2);  // a drive letter names the current drive
+  if (!batch_file_.empty() && !name.empty() && (name[0] == '\\' || name[0] == '/') &&
+      same_name_ignoring_case(std::string_view(name).substr(1), "do.bat"))
+    return batch_file_;
   fs::path directory = current_;
   if (!name.empty() && (name[0] == '\\' || name[0] == '/')) {
     directory = root_;

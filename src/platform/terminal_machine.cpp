@@ -134,9 +134,14 @@ TerminalDos::TerminalDos(TerminalMachine& machine)
     : machine_(machine),
       drive_(host_drive_directory(std::getenv("TRELVANE_DRIVE"), std::getenv("HOME")), std::filesystem::path(".")) {
   for (char** entry = environ; entry && *entry; ++entry) environment_.emplace_back(*entry);
+  // A caller may name the file that stands for \do.bat (a shell wrapper
+  // gives each run a private one) and the folder in which bare names, the
+  // help file's, are found; a relative name is from the working directory.
+  auto setting = [](const char* name) { return std::filesystem::path(std::getenv(name) ? std::getenv(name) : ""); };
+  std::filesystem::path current = setting("TRELVANE_HELP_DIR");
   std::error_code error;
-  const auto current = std::filesystem::current_path(error);
-  if (!error) drive_ = HostDrive(drive_.root(), current);
+  if (current.empty()) current = std::filesystem::current_path(error);
+  drive_ = HostDrive(drive_.root(), error ? std::filesystem::path(".") : current, setting("TRELVANE_BATCH"));
 }
 
 std::optional<std::string> TerminalDos::environment_variable(std::string_view name) {

@@ -118,6 +118,20 @@ TEST_F(CommandLineInTerminal, NewPathClearsTheScreenAndLeavesTheBatchFile) {
   EXPECT_EQ(terminal.screen_text().find("earlier-output"), std::string::npos);
 }
 
+TEST_F(CommandLineInTerminal, BatchFileSettingNamesTheFileThatStandsForDoBat) {
+  TmuxTerminal terminal;
+  fs::create_directories(terminal.drive() / "runs");
+  // Named relative to the working directory, the drive directory here.
+  terminal.start_tl("/A /opt/x", "PATH=/usr/bin TRELVANE_BATCH=runs/one.bat");
+  ASSERT_EQ(terminal.wait_for_exit(), 0);
+  EXPECT_EQ(slurp(terminal.drive() / "runs" / "one.bat"), "@PATH=/usr/bin;/opt/x");
+  EXPECT_FALSE(fs::exists(terminal.drive() / "do.bat"));
+
+  terminal.start_tl("/A /opt/x", "TRELVANE_BATCH=missing/one.bat");
+  EXPECT_EQ(terminal.wait_for_exit(), 2);
+  EXPECT_TRUE(terminal.wait_for_text("tl: cannot write the batch file missing/one.bat"));
+}
+
 TEST_F(CommandLineInTerminal, TerminalIsGivenBackAsItWasFound) {
   TmuxTerminal terminal;
   terminal.type_line("stty -g > before.txt");

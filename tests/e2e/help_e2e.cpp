@@ -133,6 +133,23 @@ TEST_F(HelpInTerminal, WithoutTheHelpFileF1SaysSoAndAKeyGivesTheMenuBack) {
   EXPECT_EQ(slurp(terminal.drive() / "do.bat"), "@exit");
 }
 
+TEST_F(HelpInTerminal, TheHelpFolderSettingIsSearchedInsteadOfTheWorkingDirectory) {
+  TmuxTerminal terminal;
+  fs::create_directories(terminal.drive() / "help");
+  fs::copy_file(TRELVANE_HELP_FILE, terminal.drive() / "help" / "PATH.HLP");
+  write_file(terminal.drive() / "PATH.CFG", editor_store({"C:\\DOS"}));
+  // Named relative to the working directory, which holds no PATH.HLP.
+  terminal.start_tl("", "TRELVANE_HELP_DIR=help");
+  ASSERT_TRUE(terminal.wait_for_text("[CR] Selects [ESC] Exits"));
+  terminal.send_keys({"F1"});
+  ASSERT_TRUE(terminal.wait_for_text("The path menu")) << terminal.screen_text();
+  EXPECT_EQ(terminal.screen_text().find("Help file not found"), std::string::npos);
+  terminal.send_keys({"Escape"});
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.screen_text().find("[ Help ]") == std::string::npos; }));
+  terminal.send_keys({"Escape"});
+  EXPECT_EQ(terminal.wait_for_exit(), 0);
+}
+
 TEST_F(HelpInTerminal, TheEditorsShowTheirOwnHelp) {
   const struct {
     const char* arguments;
