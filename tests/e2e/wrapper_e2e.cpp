@@ -173,14 +173,34 @@ class InstalledWrapperInShell : public ::testing::TestWithParam<std::string> {
     elsewhere_ = base_ / "elsewhere";
     fs::create_directories(elsewhere_);
     terminal_->type_line(shell_->start);
-    terminal_->type_line(shell_->source + shell_quote(wrapper_.string()) + "; cd " + shell_quote(elsewhere_.string()) +
-                         "; echo ready > " + shell_quote((base_ / "ready").string()));
+    // A prompt of its own tells when the shell reads the next line.
+    const std::string prompt = GetParam() == "fish" ? "function fish_prompt; printf '" + std::string(prompt_text) + "'; end"
+                                                    : "PS1='" + std::string(prompt_text) + "'";
+    terminal_->type_line(prompt + "; " + shell_->source + shell_quote(wrapper_.string()) + "; cd " +
+                         shell_quote(elsewhere_.string()) + "; echo ready > " + shell_quote((base_ / "ready").string()));
     ASSERT_TRUE(terminal_->wait_until([&] { return !slurp(base_ / "ready").empty(); }, 10s)) << terminal_->screen_text();
     terminal_->type_line("clear");
   }
 
   // The shell's PATH as the pane's shell starts with it.
   static constexpr const char* start_path = "/usr/local/bin:/usr/bin:/bin";
+  static constexpr const char* prompt_text = "ready> ";
+
+  // Whether the shell shows its prompt on the cursor's row, waiting for a
+  // line; what is typed before may be thrown away with an interrupt.
+  bool wait_for_prompt() {
+    const std::string prompt = prompt_text;
+    return terminal_->wait_until(
+        [&] {
+          const int column = terminal_->cursor_column() - static_cast<int>(prompt.size());
+          if (column < 0) return false;
+          const auto row = terminal_->cells()[static_cast<std::size_t>(terminal_->cursor_row())];
+          std::string shown;
+          for (std::size_t i = 0; i < prompt.size(); ++i) shown += row[static_cast<std::size_t>(column) + i].glyph;
+          return shown == prompt;
+        },
+        10s);
+  }
 
   const Shell* shell_ = nullptr;
   RuntimeFolder runtime_folder_;
@@ -267,16 +287,21 @@ TEST_P(InstalledWrapperInShell, ABlankEntryChosenLeavesThePathWithAMessageAndExi
 }
 
 // Ctrl+C ends the program by SIGINT while the path menu waits; the shell
-// then drops the rest of the command line, but the batch file goes all the
-// same, and the PATH and the shell's traps stay as they were.
+// then does with the rest of the command line what it does after any
+// interrupted function (fish goes on with it, the others drop it), the
+// batch file goes all the same, and the PATH and the shell's traps stay as
+// they were.
 TEST_P(InstalledWrapperInShell, CtrlCOnThePathMenuLeavesNoBatchFileAndThePath) {
   write_file(terminal_->drive() / "PATH.CFG", editor_store({"/opt/menu/bin"}));
-  terminal_->type_line("tl");
+  const fs::path rest_file = base_ / "rest-of-the-line";
+  terminal_->type_line("tl; echo " + shell_->status + " > " + shell_quote(rest_file.string()));
   ASSERT_TRUE(terminal_->wait_for_text(path_menu_keys, 10s)) << terminal_->screen_text();
   ASSERT_EQ(batch_files(runtime_).size(), 1u);
   terminal_->send_keys({"C-c"});
   EXPECT_TRUE(terminal_->wait_until([&] { return batch_files(runtime_).empty(); }, 10s)) << "the batch file was left";
 
+  // The shell answers at once, at its prompt.
+  ASSERT_TRUE(wait_for_prompt()) << terminal_->screen_text();
   const fs::path code_file = base_ / "interrupted-code";
   const fs::path path_file = base_ / "interrupted-path";
   const fs::path traps_file = base_ / "interrupted-traps";
@@ -285,7 +310,13 @@ TEST_P(InstalledWrapperInShell, CtrlCOnThePathMenuLeavesNoBatchFileAndThePath) {
                        shell_quote((base_ / "recorded").string()));
   ASSERT_TRUE(terminal_->wait_until([&] { return !slurp(base_ / "recorded").empty(); }, 10s))
       << terminal_->screen_text();
-  EXPECT_EQ(slurp(code_file), GetParam() == "ksh" ? "258\n" : "130\n");
+  const std::string interrupted = GetParam() == "ksh" ? "258\n" : "130\n";
+  if (GetParam() == "fish") {
+    EXPECT_EQ(slurp(rest_file), interrupted);
+  } else {
+    EXPECT_FALSE(fs::exists(rest_file)) << "the rest of the command line ran";
+    EXPECT_EQ(slurp(code_file), interrupted);
+  }
   EXPECT_EQ(slurp(path_file), start_path);
   EXPECT_EQ(slurp(traps_file), "") << "no trap is left behind";
 }
