@@ -138,21 +138,26 @@ expect_no_batch_left() {
     [ -z "$left" ] || fail "batch files were left: $left"
 }
 
+# A text for a message, long ones cut.
+brief() {
+    if [ ${#1} -gt 300 ]; then printf '%s... (%s characters)' "$(printf '%s' "$1" | cut -c1-200)" ${#1}; else printf '%s' "$1"; fi
+}
+
 expect_result() { # CODE PATH
     got_code=$(field code)
     got_path=$(field PATH)
-    [ "$got_code" = "$1" ] || fail "exit code $got_code, wanted $1 (stderr: $(cat "$work/err"))"
-    [ "$got_path" = "$2" ] || fail "PATH '$got_path', wanted '$2'"
+    [ "$got_code" = "$1" ] || fail "exit code $got_code, wanted $1 (stderr: $(brief "$(cat "$work/err")"))"
+    [ "$got_path" = "$2" ] || fail "PATH '$(brief "$got_path")', wanted '$(brief "$2")'"
     [ "$(field PWD)" = "$work/cwd" ] || fail "the shell was left in $(field PWD)"
     expect_no_batch_left
 }
 
 expect_quiet() {
-    [ ! -s "$work/err" ] || fail "unexpected standard error: $(cat "$work/err")"
+    [ ! -s "$work/err" ] || fail "unexpected standard error: $(brief "$(cat "$work/err")")"
 }
 
 expect_complaint() { # TEXT that standard error must hold
-    grep -qF -- "$1" "$work/err" || fail "standard error does not say '$1': $(cat "$work/err")"
+    grep -qF -- "$1" "$work/err" || fail "standard error does not say '$1': $(brief "$(cat "$work/err")")"
 }
 
 # --- The real program -------------------------------------------------------
@@ -180,6 +185,11 @@ real_case "/A without a directory changes nothing" /usr/bin:/bin 1 /usr/bin:/bin
 real_case "command substitution in a directory is text" /usr/bin 0 '/usr/bin:$(touch SOMEFILE)' /A '$(touch SOMEFILE)'
 real_case "backquotes in a directory are text" /usr/bin 0 '/usr/bin:`touch OTHERFILE`' /A '`touch OTHERFILE`'
 real_case "quotes, globs and variables are text" /usr/bin 0 "/usr/bin:\$HOME/*'\"x" /A "\$HOME/*'\"x"
+
+# A long PATH comes back whole, however the shell reads the batch file.
+long_path=/usr/bin:/bin
+while [ ${#long_path} -lt 90000 ]; do long_path=$long_path:$long_path; done
+real_case "a PATH of 90 KiB and more" "$long_path" 0 "$long_path:/bin" /A /bin
 
 reset_case
 case_name="the refused entry is named"
@@ -299,6 +309,24 @@ fi
 fake_case "a PATH from a run that ended with exit code 1" 1 '@PATH=/evil' 1 /usr/bin:/bin ''
 fake_case "a PATH from a run that ended with exit code 2" 2 '@PATH=/evil' 2 /usr/bin:/bin ''
 
+# Long batch files, which some shells read otherwise than short ones.
+# case_name | batch file | exit code of tl | PATH afterwards | complaint
+medium_path=/usr/bin:/bin
+while [ ${#medium_path} -lt 20000 ]; do medium_path=$medium_path:$medium_path; done
+medium_dos=$(printf '%s' "$medium_path" | tr ':' ';')
+long_case() {
+    reset_case
+    case_name=$1 fake_file=$2
+    run_tl "$work/fake-wrapper" "$medium_path"
+    expect_result "$3" "$4"
+    if [ -n "$5" ]; then expect_complaint "$5"; else expect_quiet; fi
+}
+long_case "a long stored path loses its padding" "@PATH=$medium_dos;;/usr/bin$blanks64" 0 "$medium_path:/usr/bin" ''
+long_case "a long batch file with a line end" "@PATH=$medium_dos\n" 2 "$medium_path" 'more than one line'
+long_case "a long batch file with a second line" "@PATH=$medium_dos\n/bin" 2 "$medium_path" 'more than one line'
+long_case "a long batch file that would empty the PATH" "@PATH=$(printf '%s' "$medium_dos" | tr -c ';' ' ')" 2 "$medium_path" \
+    'the new PATH would be empty'
+
 # Ended by SIGINT: no file is left behind, and the PATH stays. Whether the
 # shell goes on after it is the shell's own affair.
 reset_case
@@ -385,6 +413,9 @@ folder_case "a relative XDG_RUNTIME_DIR" xdg tmp
 if [ "$(id -u)" = 0 ]; then
     mkdir -p "$work/foreign" && chown 65534 "$work/foreign"
     folder_case "XDG_RUNTIME_DIR of another account" "$work/foreign" tmp
+else
+    mkdir -m 500 "$work/unwritable"
+    folder_case "XDG_RUNTIME_DIR the user cannot write in" "$work/unwritable" tmp
 fi
 
 reset_case
