@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   } catch (const tl::ProgramExit& exit) {
     end = exit;
   }
-  machine.finish();
+  machine.finish(!end.message.empty());
   if (!end.message.empty()) std::fprintf(stderr, "%s\n", end.message.c_str());
   return end.code;
 }
