@@ -34,18 +34,6 @@ class CommandLineInTerminal : public ::testing::Test {
   }
 };
 
-// The process whose command line is exactly `words`, or 0.
-pid_t find_process(const std::vector<std::string>& words) {
-  std::string wanted;
-  for (const std::string& word : words) wanted += word + '\0';
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    if (slurp(entry.path() / "cmdline") == wanted) return static_cast<pid_t>(std::stoi(name));
-  }
-  return 0;
-}
-
 int find_row(TmuxTerminal& terminal, const std::string& text) {
   for (int row = 0; row < 25; ++row)
     if (terminal.row_text(row).find(text) != std::string::npos) return row;
@@ -148,7 +136,7 @@ TEST_F(CommandLineInTerminal, TerminalIsGivenBackWhenASignalEndsTheProgram) {
     terminal.start_tl("/Q " + terminal.drive().string(), "PATH=C:\\\\DOS");
     ASSERT_TRUE(terminal.wait_for_text("Edit Current Path"));
     // Sent to the program alone, so that the shell goes on to record its end.
-    const pid_t program = find_process({e2e::tl_program(), "/Q", terminal.drive().string()});
+    const pid_t program = e2e::find_process({e2e::tl_program(), "/Q", terminal.drive().string()});
     ASSERT_GT(program, 0);
     ::kill(program, signal.number);
     EXPECT_EQ(terminal.wait_for_exit(), 128 + signal.number);

@@ -39,8 +39,9 @@ class TmuxTerminal {
   // Types a command line and Enter.
   void type_line(const std::string& line);
   // Runs `tl` with the arguments (shell words, typed as is) and records its
-  // exit code; `wait_for_exit` then waits for it.
-  void start_tl(const std::string& arguments, const std::string& environment = "");
+  // exit code; `wait_for_exit` then waits for it. `runner` (shell words)
+  // goes before the program: setpriv, say, to run it as another user.
+  void start_tl(const std::string& arguments, const std::string& environment = "", const std::string& runner = "");
   int wait_for_exit(std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
   // Keys by tmux's names ("Up", "PageDown", "F1", "Escape", "Enter", "C-y").
@@ -60,10 +61,15 @@ class TmuxTerminal {
 
   // Gives the pane another size (the program then finds a smaller terminal).
   void resize(int columns, int rows);
+  // The pane's size as columns "x" rows.
+  std::string size();
 
   int cursor_row();
   int cursor_column();
   bool cursor_visible();
+  // The pane's terminal mode as `stty -g` gives it, read from outside, so
+  // that it can be read while a program runs there.
+  std::string terminal_mode();
   bool mouse_reporting();
   bool alternate_screen();
 
