@@ -110,5 +110,17 @@ TEST(TerminalKeyDecoding, MouseReports) {
   EXPECT_EQ(keys_of("\x1b[<0;0;0M\x1b[<1;2Mq"), std::vector<KeyCode>{0x1071}) << "malformed reports";
 }
 
+TEST(EscapeDelay, IsESCDELAYInMillisecondsOrTheDefault) {
+  const struct {
+    const char* value;
+    int delay;
+  } cases[] = {
+      {nullptr, default_escape_delay_ms}, {"", default_escape_delay_ms},    {"250", 250},
+      {"0", 0},                           {"10000", 10000},                 {"99999999999", longest_escape_delay_ms},
+      {"-5", default_escape_delay_ms},    {"25ms", default_escape_delay_ms}, {" 25", default_escape_delay_ms},
+  };
+  for (const auto& c : cases) EXPECT_EQ(escape_delay_ms(c.value), c.delay) << (c.value ? c.value : "unset");
+}
+
 }  // namespace
 }  // namespace tl
