@@ -166,7 +166,7 @@ class ReplacingFile : public HostFile {
     bool written = file_ && std::fflush(file_) == 0 && !std::ferror(file_);
     if (!written) note_failure(errno);
     // The data is on the disk before the name points at it.
-    if (written && ::fsync(::fileno(file_)) != 0) {
+    if (written && ::fdatasync(::fileno(file_)) != 0) {
       note_failure(errno);
       written = false;
     }

@@ -176,6 +176,7 @@ void note_screen_drawn(bool on) { drawn = on ? 1 : 0; }
 int wake_descriptor() { return wake_pipe[0]; }
 
 unsigned take_events() {
+  if (events == 0) return 0;  // a handler notes the event before it wakes the loop
   sigset_t all;
   sigset_t before;
   sigfillset(&all);
