@@ -35,12 +35,7 @@ using namespace std::chrono_literals;
 
 constexpr const char* editor_title = "Press [F10] to Save and Exit";
 
-class FilesInTerminal : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!TmuxTerminal::available()) GTEST_SKIP() << "tmux is not installed";
-  }
-};
+class FilesInTerminal : public e2e::InTerminal {};
 
 // Whether the screen shows the text, read across the ends of the rows as a
 // line that wrapped there reads.

@@ -26,12 +26,7 @@ using namespace std::chrono_literals;
 
 constexpr const char* editor_title = "Press [F10] to Save and Exit";
 
-class TerminalGivenBack : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!TmuxTerminal::available()) GTEST_SKIP() << "tmux is not installed";
-  }
-};
+class TerminalGivenBack : public e2e::InTerminal {};
 
 void expect_given_back(TmuxTerminal& terminal, const std::string& mode_before) {
   EXPECT_EQ(terminal.terminal_mode(), mode_before);
@@ -49,19 +44,6 @@ std::vector<std::vector<e2e::TerminalCell>> region(TmuxTerminal& terminal, int t
     part.emplace_back(cells[static_cast<std::size_t>(row)].begin() + left,
                       cells[static_cast<std::size_t>(row)].begin() + right + 1);
   return part;
-}
-
-bool same_cells(const std::vector<std::vector<e2e::TerminalCell>>& a,
-                const std::vector<std::vector<e2e::TerminalCell>>& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t row = 0; row < a.size(); ++row)
-    for (std::size_t column = 0; column < a[row].size(); ++column) {
-      const e2e::TerminalCell& x = a[row][column];
-      const e2e::TerminalCell& y = b[row][column];
-      if (x.glyph != y.glyph || x.foreground != y.foreground || x.background != y.background || x.blink != y.blink)
-        return false;
-    }
-  return true;
 }
 
 TEST_F(TerminalGivenBack, EverySignalThatEndsTheProgramGivesTheTerminalBackAndClearsTheScreen) {
@@ -158,7 +140,7 @@ TEST_F(TerminalGivenBack, AStopGivesTheTerminalBackAndTheContinueTakesItAgain) {
   expect_given_back(terminal, mode_before);
 
   ::kill(program, SIGCONT);
-  EXPECT_TRUE(terminal.wait_until([&] { return same_cells(region(terminal, 1, 2, 23, 77), window); }));
+  EXPECT_TRUE(terminal.wait_until([&] { return region(terminal, 1, 2, 23, 77) == window; }));
   EXPECT_TRUE(terminal.mouse_reporting());
   EXPECT_NE(terminal.terminal_mode(), mode_before) << "raw mode again";
   EXPECT_EQ(terminal.cursor_row(), 4);
@@ -185,7 +167,7 @@ TEST_F(TerminalGivenBack, AResizeBelow80x25AndBackShowsExactlyTheCellsTheProgram
   terminal.send_keys({"Up", "Down"});  // read while too small; shown once it is large enough
   terminal.resize(80, 25);
   ASSERT_TRUE(terminal.wait_until([&] { return terminal.cursor_row() == 4; }));
-  EXPECT_TRUE(terminal.wait_until([&] { return same_cells(region(terminal, 1, 2, 23, 77), window); }))
+  EXPECT_TRUE(terminal.wait_until([&] { return region(terminal, 1, 2, 23, 77) == window; }))
       << terminal.screen_text();
   // Around the window the terminal was cleared: nothing the shell had shown
   // is left half wrapped there.

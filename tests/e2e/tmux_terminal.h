@@ -3,6 +3,8 @@
 // running a plain shell, keys sent as the terminal would send them, and the
 // pane read back cell by cell with its colours.
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -20,6 +22,7 @@ struct TerminalCell {
   int foreground = -1;      // xterm colour index 0-15, -1 the default
   int background = -1;
   bool blink = false;
+  friend bool operator==(const TerminalCell&, const TerminalCell&) = default;
 };
 
 class TmuxTerminal {
@@ -81,6 +84,14 @@ class TmuxTerminal {
   std::filesystem::path drive_;
   std::filesystem::path socket_;
   int runs_ = 0;
+};
+
+// Tests that need tmux: skipped where it is not installed.
+class InTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxTerminal::available()) GTEST_SKIP() << "tmux is not installed";
+  }
 };
 
 // The UTF-8 text of code page 437 bytes, for comparing with row_text.
