@@ -190,6 +190,28 @@ TEST_F(CommandLineWithoutTerminal, UsageGoesToStandardOutputAndTheBannerToStanda
   EXPECT_EQ(result.standard_error.find('\x1b'), std::string::npos);
 }
 
+TEST_F(CommandLineWithoutTerminal, HelpOptionsGiveExactlyTheUsageOfSlashQuestionMark) {
+  const auto usage = e2e::run_detached({"/?"}, environment("X"));
+  for (const std::string option : {"--help", "-h"}) {
+    SCOPED_TRACE(option);
+    std::ofstream(drive / "do.bat") << "@PATH=/old";
+    const auto result = e2e::run_detached({option}, environment("X"));
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.standard_output, usage.standard_output);
+    EXPECT_EQ(result.standard_error, usage.standard_error);
+    EXPECT_EQ(slurp(drive / "do.bat"), "@exit");
+  }
+}
+
+TEST_F(CommandLineWithoutTerminal, VersionPrintsTheVersionLineAndExits0) {
+  std::ofstream(drive / "do.bat") << "@PATH=/old";
+  const auto result = e2e::run_detached({"--version"}, environment("X"));
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.standard_output, "Trelvane 2.3\n");
+  EXPECT_EQ(result.standard_error, "");
+  EXPECT_EQ(slurp(drive / "do.bat"), "@exit");
+}
+
 TEST_F(CommandLineWithoutTerminal, AppendWritesTheBatchFile) {
   const auto result = e2e::run_detached({"/A", "c:\\util"}, environment("C:\\DOS"));
   EXPECT_EQ(result.exit_code, 0);
