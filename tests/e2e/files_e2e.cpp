@@ -232,6 +232,13 @@ TEST_F(FilesInTerminal, TwoEditorsAtOnceLoseNothingWithoutAWord) {
 TEST(FilesDetached, NoFileHalfWrittenIsLeftWhenASignalEndsARun) {
   char pattern[] = "/tmp/trelvane-drive-XXXXXX";
   const fs::path drive = ::mkdtemp(pattern);
+  const struct Removed {
+    fs::path folder;
+    ~Removed() {
+      std::error_code ignored;
+      fs::remove_all(folder, ignored);
+    }
+  } removed{drive};
   const std::string program = e2e::tl_program();
   std::string drive_setting = "TRELVANE_DRIVE=" + drive.string();
   std::string path_setting = "PATH=C:\\DOS";
@@ -253,7 +260,6 @@ TEST(FilesDetached, NoFileHalfWrittenIsLeftWhenASignalEndsARun) {
     for (const std::string& name : names_in(drive)) ASSERT_EQ(name, "do.bat") << "run " << run;
   }
   EXPECT_GT(ended_by_signal, 0);
-  fs::remove_all(drive);
 }
 
 }  // namespace
