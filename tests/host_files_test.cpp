@@ -1,6 +1,8 @@
 #include "platform/host_files.h"
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -241,18 +243,39 @@ TEST(HostFiles, WritingBackReplacesOnlyAFileNoOtherRunChangedSinceItWasRead) {
   EXPECT_EQ(vm.read_drive_file("PATH.CFG"), "mine");
 }
 
-TEST(HostFiles, AFileHalfWrittenIsRemovedWhenASignalEndsTheRun) {
-  VirtualMachine vm;
-  vm.write_drive_file("PATH.CFG", "old store");
-  FileFault fault;
-  auto file = vm.dos.open_file("\\PATH.CFG", FileMode::Write, fault);
-  ASSERT_TRUE(file);
-  ASSERT_TRUE(file->write("new", 3));
-  ASSERT_EQ(names_in(vm.drive_path("")).size(), 2u) << "the new file beside the old one";
-  remove_files_being_written();  // what a signal's handler does
-  EXPECT_EQ(names_in(vm.drive_path("")), std::set<std::string>{"PATH.CFG"});
-  EXPECT_FALSE(file->close());
-  EXPECT_EQ(vm.read_drive_file("PATH.CFG"), "old store");
+// A signal that arrives while a file is half written waits until the file
+// has replaced the old one or is gone, so one that ends the program never
+// leaves the new file beside the old.
+volatile sig_atomic_t signals_arrived = 0;
+void count_signal(int) { signals_arrived = signals_arrived + 1; }
+
+TEST(HostFiles, SignalsWaitWhileAFileIsHalfWritten) {
+  struct sigaction counting {};
+  counting.sa_handler = count_signal;
+  sigemptyset(&counting.sa_mask);
+  struct sigaction before {};
+  ASSERT_EQ(::sigaction(SIGUSR1, &counting, &before), 0);
+  for (const bool closed : {true, false}) {
+    SCOPED_TRACE(closed ? "closed" : "dropped unclosed");
+    signals_arrived = 0;
+    VirtualMachine vm;
+    vm.write_drive_file("PATH.CFG", "old store");
+    FileFault fault;
+    auto file = vm.dos.open_file("\\PATH.CFG", FileMode::Write, fault);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(file->write("new", 3));
+    ::raise(SIGUSR1);
+    EXPECT_EQ(signals_arrived, 0) << "the signal waits while the new file stands beside the old";
+    if (closed) {
+      EXPECT_TRUE(file->close());
+    } else {
+      file.reset();
+    }
+    EXPECT_EQ(signals_arrived, 1) << "and arrives once the file is whole or gone";
+    EXPECT_EQ(names_in(vm.drive_path("")), std::set<std::string>{"PATH.CFG"});
+    EXPECT_EQ(vm.read_drive_file("PATH.CFG"), closed ? "new" : "old store");
+  }
+  ::sigaction(SIGUSR1, &before, nullptr);
 }
 
 TEST(HostFiles, DriveDirectoryComesFromTheEnvironment) {

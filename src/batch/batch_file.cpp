@@ -10,10 +10,10 @@ namespace {
 // end. A file that cannot be written fully (a read-only file among them)
 // ends the program with exit code 2, so that exit code 0 always means do.bat
 // holds what the run meant.
-void write_batch(Machine& machine, std::string_view command) {
+void write_batch(Machine& machine, std::string_view command, FileMode mode) {
   DosServices& dos = machine.dos();
   FileFault fault;
-  auto file = dos.open_file(batch_file_name, FileMode::Write, fault);
+  auto file = dos.open_file(batch_file_name, mode, fault);
   const bool written = file && file->write(command.data(), command.size()) && file->close();
   if (!written) {
     if (file) fault = file->fault();
@@ -25,12 +25,14 @@ void write_batch(Machine& machine, std::string_view command) {
 
 }  // namespace
 
-void write_exit_batch(Machine& machine) { write_batch(machine, exit_batch_command); }
+// The reset carries nothing the user chose, so it does not wait for the
+// disk; a new PATH is on the disk before the screen is touched.
+void write_exit_batch(Machine& machine) { write_batch(machine, exit_batch_command, FileMode::Reset); }
 
 void write_path_batch(Machine& machine, std::string_view path) {
   std::string command(path_batch_command);
   command += path;
-  write_batch(machine, command);
+  write_batch(machine, command, FileMode::Write);
   end_run(machine);
 }
 

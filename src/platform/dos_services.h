@@ -68,7 +68,12 @@ enum class FileMode {
   Read,       // an existing regular file, for reading ("rb")
   Write,      // created or truncated, for writing ("wb", "w+"); an existing
               // file is replaced only when close succeeds, and only when
-              // this user may write it
+              // this user may write it; the data is on the disk before close
+              // returns
+  Reset,      // as Write, for a file that carries nothing the user chose
+              // (do.bat's "@exit" at the start of every run): replaced in one
+              // step all the same, but not flushed to the disk first, so that
+              // a run that changes nothing costs no wait for the disk
   WriteBack,  // as Write, for a file this run opened for reading before: it
               // is replaced (or created, when it was missing then) only
               // while it is still as that read found it; otherwise close

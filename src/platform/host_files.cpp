@@ -1,7 +1,6 @@
 #include "platform/host_files.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -58,53 +57,42 @@ FileStamp stamp_of(const struct stat& status) {
 
 bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// --- The files being written, for the signal handlers ----------------------
+// --- Signals while a file is being written ---------------------------------
 
-// A file half written is removed when a signal ends the program. The names
-// live in fixed storage that the handlers read; a slot is filled and
-// emptied only while every signal is held back.
-struct FileBeingWritten {
-  volatile sig_atomic_t used = 0;
-  char name[PATH_MAX] = {};
-};
-constexpr std::size_t most_files_written = 4;
-FileBeingWritten files_being_written[most_files_written];
-
+// From the moment the new file exists until it has replaced the target or
+// is gone again, every signal that can be held back waits: one that ends
+// the program then ends it with no half-written file left behind, and the
+// handlers need to know of no file. The first hold blocks the signals and
+// the last release lets them through again.
 class SignalsHeldBack {
  public:
   SignalsHeldBack() {
     sigset_t all;
     sigfillset(&all);
-    ::sigprocmask(SIG_BLOCK, &all, &before_);
+    sigset_t before;
+    ::sigprocmask(SIG_BLOCK, &all, &before);
+    if (holds_++ == 0) before_ = before;
   }
-  ~SignalsHeldBack() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  ~SignalsHeldBack() { release(); }
   SignalsHeldBack(const SignalsHeldBack&) = delete;
   SignalsHeldBack& operator=(const SignalsHeldBack&) = delete;
 
+  void release() {
+    if (released_) return;
+    released_ = true;
+    if (--holds_ == 0) ::sigprocmask(SIG_SETMASK, &before_, nullptr);
+  }
+
  private:
-  sigset_t before_;
+  static inline int holds_ = 0;
+  static inline sigset_t before_{};
+  bool released_ = false;
 };
 
-// Creates the new file beside the target and notes it for the handlers,
-// with no moment between in which a signal could leave it behind.
+// Creates the new file beside the target; the caller holds the signals back.
 int create_file_beside(const fs::path& target, std::string& name) {
   name = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-  const SignalsHeldBack held;
-  const int descriptor = ::mkstemp(name.data());
-  if (descriptor < 0 || name.size() >= PATH_MAX) return descriptor;
-  for (FileBeingWritten& slot : files_being_written) {
-    if (slot.used) continue;
-    std::memcpy(slot.name, name.c_str(), name.size() + 1);
-    slot.used = 1;
-    break;
-  }
-  return descriptor;
-}
-
-void forget_file_being_written(const std::string& name) {
-  const SignalsHeldBack held;
-  for (FileBeingWritten& slot : files_being_written)
-    if (slot.used && name == slot.name) slot.used = 0;
+  return ::mkstemp(name.data());
 }
 
 // --- Open files ------------------------------------------------------------
@@ -152,8 +140,14 @@ class HostFile : public DosFile {
 // on the target that every run takes for them, so no moment is left between.
 class ReplacingFile : public HostFile {
  public:
-  ReplacingFile(std::FILE* file, std::string temporary, fs::path target, std::optional<FileStamp> expected)
-      : HostFile(file), temporary_(std::move(temporary)), target_(std::move(target)), expected_(expected) {}
+  ReplacingFile(std::FILE* file, std::string temporary, fs::path target, std::optional<FileStamp> expected,
+                bool flushed, std::unique_ptr<SignalsHeldBack> held)
+      : HostFile(file),
+        temporary_(std::move(temporary)),
+        target_(std::move(target)),
+        expected_(expected),
+        flushed_(flushed),
+        held_(std::move(held)) {}
   ~ReplacingFile() override {
     if (!temporary_.empty()) {
       if (file_) std::fclose(file_);
@@ -166,19 +160,19 @@ class ReplacingFile : public HostFile {
     bool written = file_ && std::fflush(file_) == 0 && !std::ferror(file_);
     if (!written) note_failure(errno);
     // The data is on the disk before the name points at it.
-    if (written && ::fdatasync(::fileno(file_)) != 0) {
+    if (written && flushed_ && ::fdatasync(::fileno(file_)) != 0) {
       note_failure(errno);
       written = false;
     }
     if (!HostFile::close()) written = false;
     const bool replaced = written && (expected_ ? replace_if_unchanged() : replace());
     if (replaced) {
-      flush_folder();
-      forget_file_being_written(temporary_);
+      if (flushed_) flush_folder();
     } else {
       discard();
     }
     temporary_.clear();
+    held_->release();
     return replaced;
   }
 
@@ -252,14 +246,13 @@ class ReplacingFile : public HostFile {
     ::close(descriptor);
   }
 
-  void discard() {
-    ::unlink(temporary_.c_str());
-    forget_file_being_written(temporary_);
-  }
+  void discard() { ::unlink(temporary_.c_str()); }
 
   std::string temporary_;
   fs::path target_;
   std::optional<FileStamp> expected_;
+  bool flushed_;
+  std::unique_ptr<SignalsHeldBack> held_;
 };
 
 // The file a path names once the symbolic links of its last part are
@@ -345,11 +338,6 @@ int open_regular_file(const fs::path& path, FileFault& fault) {
   return descriptor;
 }
 
-void remove_files_being_written() noexcept {
-  for (FileBeingWritten& slot : files_being_written)
-    if (slot.used) ::unlink(slot.name);
-}
-
 std::unique_ptr<DosFile> HostDrive::open(std::string_view dos_name, FileMode mode, FileFault& fault) {
   fault = FileFault{};
   const fs::path path = host_path(dos_name);
@@ -389,6 +377,7 @@ std::unique_ptr<DosFile> HostDrive::open_for_writing(const fs::path& path, FileM
   }
   if (exists && !may_write(target, existing, fault)) return nullptr;
 
+  auto held = std::make_unique<SignalsHeldBack>();
   std::string temporary;
   const int descriptor = create_file_beside(target, temporary);
   if (descriptor < 0) {
@@ -406,14 +395,14 @@ std::unique_ptr<DosFile> HostDrive::open_for_writing(const fs::path& path, FileM
     fault = fault_of(FileProblem::Failed, errno);
     ::close(descriptor);
     ::unlink(temporary.c_str());
-    forget_file_being_written(temporary);
     return nullptr;
   }
   std::optional<FileStamp> expected;
   if (mode == FileMode::WriteBack) {
     if (const auto read = read_stamps_.find(path.string()); read != read_stamps_.end()) expected = read->second;
   }
-  return std::make_unique<ReplacingFile>(file, std::move(temporary), std::move(target), expected);
+  return std::make_unique<ReplacingFile>(file, std::move(temporary), std::move(target), expected,
+                                         mode != FileMode::Reset, std::move(held));
 }
 
 fs::path host_drive_directory(const char* trelvane_drive, const char* home) {

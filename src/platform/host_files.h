@@ -8,7 +8,9 @@
 // terminal named as a file is refused at once). A file is written to a new
 // file beside it, flushed to the disk and renamed over it, so that it is
 // whole or not changed at all; a symbolic link is written through, to its
-// target, and stays a link.
+// target, and stays a link. While a file is open for writing, the signals
+// wait (so a signal that ends the program leaves no half-written file):
+// keep the time between opening and closing it short.
 
 #include <cstdint>
 #include <filesystem>
@@ -60,10 +62,6 @@ class HostDrive {
 // Opens a host file for reading without waiting on it: the descriptor of a
 // regular file, or -1 and the fault.
 int open_regular_file(const std::filesystem::path& path, FileFault& fault);
-
-// Removes the files still being written: for a signal that ends the
-// program, so it makes only async-signal-safe calls.
-void remove_files_being_written() noexcept;
 
 // The directory that stands for the root of the current drive: the
 // environment's TRELVANE_DRIVE, else the home directory.

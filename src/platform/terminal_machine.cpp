@@ -149,7 +149,6 @@ TerminalMachine::TerminalMachine()
       keyboard_(screen_, output_, terminal_, escape_delay_ms(std::getenv("ESCDELAY"))),
       dos_(*this) {
   if (terminal_ >= 0) ::tcgetattr(terminal_, &original_);
-  // Also without a terminal: a signal still removes a file half written.
   terminal_signals::install(terminal_, original_);
   if (terminal_ >= 0) keyboard_.attend_to(terminal_signals::wake_descriptor(), [this] { attend_to_signals(); });
 }

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 
-#include "platform/host_files.h"
 
 namespace tl::terminal_signals {
 
@@ -89,7 +88,6 @@ void let_through(int signal_number) {
 }
 
 void end_by_signal(int signal_number) {
-  remove_files_being_written();
   give_terminal_back();
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
@@ -145,6 +143,16 @@ void open_wake_pipe() {
 }  // namespace
 
 void install(int terminal_descriptor, const termios& mode) {
+  for (const int signal_number : ignored_signals) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(signal_number, &ignore, nullptr);
+  }
+  // Without a terminal there is nothing to give back: a signal ends the
+  // program as it would any other (a file being written holds the signals
+  // back until it is whole or gone).
+  if (terminal_descriptor < 0) return;
   original = mode;
   terminal = terminal_descriptor;
   open_wake_pipe();
@@ -153,12 +161,6 @@ void install(int terminal_descriptor, const termios& mode) {
   for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
     handle(signal_number, end_by_signal);
 #endif
-  for (const int signal_number : ignored_signals) {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(signal_number, &ignore, nullptr);
-  }
   handle(SIGTSTP, stop_by_signal);
   handle(SIGCONT, note_signal);
   handle(SIGWINCH, note_signal);

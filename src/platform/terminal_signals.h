@@ -1,8 +1,7 @@
 #pragma once
 // Signals on a POSIX host. Every signal whose default action ends the
-// process first removes a file half written and gives the terminal back as
-// it was found (its mode, the cursor shown, mouse reporting off, the
-// colours reset) and, when the program had drawn a screen, leaves it as the
+// process first gives the terminal back as it was found (its mode, the
+// cursor shown, mouse reporting off, the colours reset) and, when the program had drawn a screen, leaves it as the
 // end of a run does: cleared, the cursor at the top; then it ends the
 // process as it would have ended. SIGPIPE and SIGXFSZ are ignored, so that
 // the write fails and the program ends through its own path. SIGTSTP gives
@@ -16,7 +15,8 @@
 namespace tl::terminal_signals {
 
 // Installs the handlers. `terminal` is the controlling terminal, -1 when
-// there is none; `original` is its mode as found.
+// there is none (then SIGPIPE and SIGXFSZ are ignored and nothing else is
+// handled); `original` is its mode as found.
 void install(int terminal, const termios& original);
 // The terminal is closed: the handlers leave it alone from now on.
 void forget_terminal();
