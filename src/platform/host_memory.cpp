@@ -1,12 +1,13 @@
 #include "platform/host_memory.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+
+#include "platform/host_files.h"
 
 namespace tl {
 
@@ -161,13 +162,16 @@ DosVersion parse_dos_version(std::string_view text) {
 }
 
 // Reads the image into memory from address 0: at most the real-mode space,
-// the rest stays 0. Any file will do, a device too; it is only read.
+// the rest stays 0. It must be a regular file, which is only read: a FIFO or
+// a terminal (whose keystrokes would become memory) is refused at once,
+// without waiting on it.
 void read_memory_image(const char* path, RealModeMemory& memory) {
-  const auto cannot_read = [&](int error) {
-    reject(std::string(memory_variable) + ": cannot read " + quoted(path) + ": " + std::strerror(error));
+  const auto cannot_read = [&](const std::string& reason) {
+    reject(std::string(memory_variable) + ": cannot read " + quoted(path) + ": " + reason);
   };
-  const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (descriptor < 0) cannot_read(errno);
+  FileFault fault;
+  const int descriptor = open_regular_file(path, fault);
+  if (descriptor < 0) cannot_read(fault.reason);
   std::vector<std::uint8_t>& bytes = memory.bytes();
   std::size_t filled = 0;
   while (filled < bytes.size()) {
@@ -177,7 +181,7 @@ void read_memory_image(const char* path, RealModeMemory& memory) {
       if (errno == EINTR) continue;
       const int error = errno;
       ::close(descriptor);
-      cannot_read(error);
+      cannot_read(std::strerror(error));
     }
     filled += static_cast<std::size_t>(got);
   }

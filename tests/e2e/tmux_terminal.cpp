@@ -150,14 +150,15 @@ void TmuxTerminal::type_line(const std::string& line) {
   send_keys({"Enter"});
 }
 
-void TmuxTerminal::start_tl(const std::string& arguments, const std::string& environment) {
+void TmuxTerminal::start_tl(const std::string& arguments, const std::string& environment, const std::string& runner) {
   ++runs_;
   const fs::path code_file = base_ / ("exit-code-" + std::to_string(runs_));
   // Through a shell of its own, which records the exit code however the
   // program ends (an interactive shell drops the rest of a line whose
   // command an interrupt ended).
-  type_line("sh -c " + shell_quote((environment.empty() ? "" : environment + " ") + shell_quote(tl_program()) + " " +
-                                   arguments + "; echo $? > " + shell_quote(code_file.string())));
+  type_line("sh -c " + shell_quote((environment.empty() ? "" : environment + " ") + (runner.empty() ? "" : runner + " ") +
+                                   shell_quote(tl_program()) + " " + arguments + "; echo $? > " +
+                                   shell_quote(code_file.string())));
 }
 
 int TmuxTerminal::wait_for_exit(std::chrono::milliseconds timeout) {
@@ -254,9 +255,13 @@ void TmuxTerminal::resize(int columns, int rows) {
   tmux({"resize-window", "-t", "e2e", "-x", std::to_string(columns), "-y", std::to_string(rows)});
 }
 
+std::string TmuxTerminal::size() { return display("#{pane_width}x#{pane_height}"); }
+
 int TmuxTerminal::cursor_row() { return std::stoi(display("#{cursor_y}")); }
 int TmuxTerminal::cursor_column() { return std::stoi(display("#{cursor_x}")); }
 bool TmuxTerminal::cursor_visible() { return display("#{cursor_flag}") == "1"; }
+
+std::string TmuxTerminal::terminal_mode() { return run({"stty", "-g", "-F", display("#{pane_tty}")}); }
 bool TmuxTerminal::mouse_reporting() { return display("#{mouse_any_flag}") == "1"; }
 bool TmuxTerminal::alternate_screen() { return display("#{alternate_on}") == "1"; }
 
