@@ -181,6 +181,8 @@ real_case "a single directory ended by ;" /usr/bin 0 /OPT/X '/opt/x;'
 real_case "a drive letter would split an entry" /usr/bin 2 /usr/bin 'c:\dos;c:\bin'
 real_case "an entry holding ; is refused, not split" '/opt/a;b:/usr/bin:/bin' 2 '/opt/a;b:/usr/bin:/bin' /A /opt/new
 real_case "/S shows the PATH and changes nothing" /usr/bin:/bin 1 /usr/bin:/bin /S
+real_case "--version goes to the program and changes nothing" /usr/bin:/bin 0 /usr/bin:/bin --version
+real_case "--help goes to the program and changes nothing" /usr/bin:/bin 1 /usr/bin:/bin --help
 real_case "/A without a directory changes nothing" /usr/bin:/bin 1 /usr/bin:/bin /A
 real_case "command substitution in a directory is text" /usr/bin 0 '/usr/bin:$(touch SOMEFILE)' /A '$(touch SOMEFILE)'
 real_case "backquotes in a directory are text" /usr/bin 0 '/usr/bin:`touch OTHERFILE`' /A '`touch OTHERFILE`'
