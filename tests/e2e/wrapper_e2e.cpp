@@ -115,12 +115,7 @@ struct RuntimeFolder {
   fs::path path;
 };
 
-class WrapperInTerminal : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!TmuxTerminal::available()) GTEST_SKIP() << "tmux is not installed";
-  }
-};
+class WrapperInTerminal : public e2e::InTerminal {};
 
 TEST_F(WrapperInTerminal, PathChosenInTheMenuReachesTheShellWithoutPaddingAndRunsNothing) {
   RuntimeFolder runtime;
