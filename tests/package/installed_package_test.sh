@@ -19,9 +19,10 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home" "$work/new"
 new=$work/new
 
-# A user's shell: the drive directory is the home folder, nothing else set.
+# A user's shell: the drive directory is the home folder, nothing else set
+# but the temporary folder, where the wrapper makes its private one.
 as_user() {
-    env -i HOME="$work/home" PATH=/usr/bin:/bin TERM=dumb "$@"
+    env -i HOME="$work/home" PATH=/usr/bin:/bin TERM=dumb TMPDIR="$work" "$@"
 }
 
 [ -x /usr/bin/tl ] || fail "/usr/bin/tl is not installed"
