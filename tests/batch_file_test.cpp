@@ -4,12 +4,14 @@
 
 #include <filesystem>
 
+#include "case_names.h"
 #include "run_program.h"
 
 namespace tl {
 namespace {
 
 struct BatchCase {
+  const char* name;
   std::string path;
   std::string bytes;
 };
@@ -28,12 +30,14 @@ TEST_P(PathBatch, HoldsThePathExactlyWithNoLineEnd) {
   EXPECT_EQ(vm.screen.cursor_column(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, PathBatch,
-                         ::testing::Values(BatchCase{"C:\\DOS;C:\\BIN", "@PATH=C:\\DOS;C:\\BIN"},
-                                           BatchCase{"", "@PATH="},
-                                           BatchCase{"c:\\lower case", "@PATH=c:\\lower case"},
-                                           BatchCase{std::string(150, ' '), "@PATH=" + std::string(150, ' ')},
-                                           BatchCase{"C:\\\x82\xFF", "@PATH=C:\\\x82\xFF"}));
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PathBatch,
+    ::testing::Values(BatchCase{"TwoDirectories", "C:\\DOS;C:\\BIN", "@PATH=C:\\DOS;C:\\BIN"},
+                      BatchCase{"Empty", "", "@PATH="},
+                      BatchCase{"LowerCaseKept", "c:\\lower case", "@PATH=c:\\lower case"},
+                      BatchCase{"HundredAndFiftyBlanks", std::string(150, ' '), "@PATH=" + std::string(150, ' ')},
+                      BatchCase{"BytesAbove0x7F", "C:\\\x82\xFF", "@PATH=C:\\\x82\xFF"}),
+    testing::case_name);
 
 TEST(ExitBatch, ReplacesWhatAnEarlierRunLeft) {
   VirtualMachine vm;

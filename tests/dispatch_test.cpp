@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "case_names.h"
 #include "run_program.h"
 
 namespace tl {
 namespace {
 
 struct DispatchCase {
+  const char* name;
   std::string argument;
   Command command;
   std::string upper_cased;
@@ -25,23 +27,33 @@ INSTANTIATE_TEST_SUITE_P(
     Arguments, DispatchOrder,
     ::testing::Values(
         // "?" wins over everything and is tested before the argument changes.
-        DispatchCase{"?", Command::Usage, "?"}, DispatchCase{"/?", Command::Usage, "/?"},
-        DispatchCase{"c:\\dos?", Command::Usage, "c:\\dos?"}, DispatchCase{"/info?", Command::Usage, "/info?"},
+        DispatchCase{"QuestionMark", "?", Command::Usage, "?"},
+        DispatchCase{"SlashQuestionMark", "/?", Command::Usage, "/?"},
+        DispatchCase{"PathWithAQuestionMark", "c:\\dos?", Command::Usage, "c:\\dos?"},
+        DispatchCase{"InfoWithAQuestionMark", "/info?", Command::Usage, "/info?"},
         // Options in any case, found anywhere in the argument.
-        DispatchCase{"/info", Command::InfoPages, "/INFO"}, DispatchCase{"x/Info", Command::InfoPages, "X/INFO"},
-        DispatchCase{"/size", Command::SizeReport, "/SIZE"},  // although it holds "/S"
-        DispatchCase{"/q", Command::QuickEdit, "/Q"}, DispatchCase{"/s", Command::ShowPath, "/S"},
-        DispatchCase{"/E/S", Command::ShowPath, "/E/S"},
+        DispatchCase{"InfoInLowerCase", "/info", Command::InfoPages, "/INFO"},
+        DispatchCase{"InfoInsideAWord", "x/Info", Command::InfoPages, "X/INFO"},
+        DispatchCase{"SizeAlthoughItHoldsS", "/size", Command::SizeReport, "/SIZE"},
+        DispatchCase{"QuickEdit", "/q", Command::QuickEdit, "/Q"},
+        DispatchCase{"ShowPath", "/s", Command::ShowPath, "/S"},
+        DispatchCase{"ShowPathBeforeTheEditor", "/E/S", Command::ShowPath, "/E/S"},
         // A path holding an option runs the option.
-        DispatchCase{"c:\\dos;/s", Command::ShowPath, "C:\\DOS;/S"},
-        DispatchCase{"c:\\dos;c:\\bin", Command::SetNewPath, "C:\\DOS;C:\\BIN"},
-        DispatchCase{"C:\\UTILS", Command::SetNewPath, "C:\\UTILS"}, DispatchCase{";", Command::SetNewPath, ";"},
+        DispatchCase{"PathHoldingShowPath", "c:\\dos;/s", Command::ShowPath, "C:\\DOS;/S"},
+        DispatchCase{"PathWithASemicolon", "c:\\dos;c:\\bin", Command::SetNewPath, "C:\\DOS;C:\\BIN"},
+        DispatchCase{"PathWithABackslash", "C:\\UTILS", Command::SetNewPath, "C:\\UTILS"},
+        DispatchCase{"SemicolonAlone", ";", Command::SetNewPath, ";"},
         // An option written together with a directory is a new path.
-        DispatchCase{"/ac:\\bin", Command::SetNewPath, "/AC:\\BIN"}, DispatchCase{"/E;", Command::SetNewPath, "/E;"},
-        DispatchCase{"/a", Command::AppendDirectory, "/A"}, DispatchCase{"/d", Command::DeleteDirectory, "/D"},
-        DispatchCase{"/A/D", Command::AppendDirectory, "/A/D"}, DispatchCase{"/e", Command::MenuEditor, "/E"},
-        DispatchCase{"UTILS", Command::PathMenu, "UTILS"}, DispatchCase{"/X", Command::PathMenu, "/X"},
-        DispatchCase{"", Command::PathMenu, ""}));
+        DispatchCase{"AppendWrittenWithItsDirectory", "/ac:\\bin", Command::SetNewPath, "/AC:\\BIN"},
+        DispatchCase{"EditorWithASemicolon", "/E;", Command::SetNewPath, "/E;"},
+        DispatchCase{"Append", "/a", Command::AppendDirectory, "/A"},
+        DispatchCase{"Delete", "/d", Command::DeleteDirectory, "/D"},
+        DispatchCase{"AppendBeforeDelete", "/A/D", Command::AppendDirectory, "/A/D"},
+        DispatchCase{"MenuEditor", "/e", Command::MenuEditor, "/E"},
+        DispatchCase{"WordWithoutAnOption", "UTILS", Command::PathMenu, "UTILS"},
+        DispatchCase{"UnknownOption", "/X", Command::PathMenu, "/X"},
+        DispatchCase{"NoArgument", "", Command::PathMenu, ""}),
+    testing::case_name);
 
 TEST(StartUp, EveryRunResetsTheBatchFileFirst) {
   VirtualMachine vm;

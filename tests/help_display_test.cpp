@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_names.h"
 #include "help_test_support.h"
 
 namespace tl {
@@ -29,6 +30,7 @@ const std::string three_pages = build_help_file({
 });
 
 struct PageCase {
+  const char* name;
   std::vector<KeyCode> keys;
   std::string first_row;
   std::string indicator;
@@ -52,15 +54,18 @@ TEST_P(HelpPages, KeysMoveBetweenPagesAndTheIndicatorTellsWhereOneIs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HelpPages,
-    ::testing::Values(PageCase{{}, "one", indicator("PgDn")},
-                      PageCase{{key::PgDn}, "two", "PgUp/PgDn"},
-                      PageCase{{key::PgDn, key::PgDn}, "three", indicator("PgUp")},
-                      PageCase{{key::PgDn, key::PgDn, key::PgDn}, "three", indicator("PgUp")},
-                      PageCase{{key::PgUp}, "one", indicator("PgDn")},
-                      PageCase{{key::PgDn, key::PgDn, key::PgUp}, "two", "PgUp/PgDn"},
+    ::testing::Values(PageCase{"FirstPage", {}, "one", indicator("PgDn")},
+                      PageCase{"PgDnToTheMiddle", {key::PgDn}, "two", "PgUp/PgDn"},
+                      PageCase{"PgDnToTheLast", {key::PgDn, key::PgDn}, "three", indicator("PgUp")},
+                      PageCase{"PgDnOnTheLastStays", {key::PgDn, key::PgDn, key::PgDn}, "three", indicator("PgUp")},
+                      PageCase{"PgUpOnTheFirstStays", {key::PgUp}, "one", indicator("PgDn")},
+                      PageCase{"PgUpBack", {key::PgDn, key::PgDn, key::PgUp}, "two", "PgUp/PgDn"},
                       // Keys that mean nothing on a page without cross-references.
-                      PageCase{{key::PgDn, key::Enter, key::Down, key::Right, key::Home, key::F1, 'x'}, "two",
-                               "PgUp/PgDn"}));
+                      PageCase{"OtherKeysDoNothing",
+                               {key::PgDn, key::Enter, key::Down, key::Right, key::Home, key::F1, 'x'},
+                               "two",
+                               "PgUp/PgDn"}),
+    testing::case_name);
 
 TEST(HelpDisplay, AMovedPageIsDrawnOnAClearedInterior) {
   HelpBench bench;
@@ -165,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MessageCase{"NegativeNumber", category_one, -7, "Help category not found:  -7"},
                       MessageCase{"HeaderWithoutMark", "I* help\n" + category_one.substr(14), 1,
                                   "Help category not found:  1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::case_name);
 
 TEST(HelpDisplay, EscLeavesTheScreenUnderneathExactlyAsItWas) {
   HelpBench bench;

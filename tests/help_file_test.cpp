@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "case_names.h"
 #include "help/help_file.h"
 #include "help/help_text.h"
 #include "help_compiler.h"
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // A full unit stops before the end of the file is met.
                       UnitCase{"SeventyNineAtTheEnd", std::string(79, 'x'), {std::string(79, 'x'), ""}},
                       UnitCase{"NulIsRead", std::string("a\0b\n", 4), {std::string("a\0b\n", 4), ""}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::case_name);
 
 TEST(HelpUnits, AUnitMetAtTheEndOfTheFileIsMarked) {
   const std::vector<HelpUnit> units = units_from("ab\ncd");

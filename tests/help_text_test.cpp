@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "case_names.h"
 #include "help/help_text.h"
 #include "help_test_support.h"
 
@@ -152,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {std::string(76, 'x'), "", "next"},
                     3, 0},
         ControlCase{"SeventyFiveCharacters", {std::string(75, 'x') + "\n", "next\n"}, {std::string(75, 'x'), "next"}, 2, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::case_name);
 
 TEST(HelpControlBytes, TheBellBeeps) {
   HelpWindow window;
@@ -219,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
         // ...and a character between two sequences ends the run.
         AttributeCase{"TwoRuns", "\x1bIb\x1bIa", 0x4F},
         AttributeCase{"CursorMoveKeepsTheRun", "\x1bI\x1b" "C\x05\x1bIa", 0x47}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::case_name);
 
 TEST(HelpEscapes, AnAttributeStaysInForceOnTheFollowingLines) {
   HelpWindow window;
@@ -255,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"UnknownLetterIsText", {"a\x1bQb"}, {"aQb"}, 0, 3},
         EscapeCase{"CutOffAtTheEnd", {"ab\x1b" "A", "cd\x1b", "ef\x1b" "D*"}, {"abcdef"}, 0, 6},
         EscapeCase{"CutOffByACaret", {"ab\x1b" "A^x^y"}, {"abxy"}, 0, 4}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::case_name);
 
 TEST(HelpEscapes, EraseLineUsesTheTextAttributeAndEraseWindowTheWindowAttribute) {
   HelpWindow line;
@@ -298,6 +299,7 @@ const std::vector<std::string> reference_page = {
 };
 
 struct SelectionCase {
+  const char* name;
   std::vector<KeyCode> keys;  // Enter follows
   std::string chosen;
 };
@@ -322,19 +324,24 @@ TEST_P(HelpSelection, KeysMoveTheBar) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HelpSelection,
-    ::testing::Values(SelectionCase{{}, "Mid"}, SelectionCase{{key::Right}, "Lf"},
-                      SelectionCase{{key::Right, key::Right, key::Right}, "Farther away"},
-                      SelectionCase{{key::Left}, "more"}, SelectionCase{{key::End, key::Right}, "Mid"},
-                      SelectionCase{{key::End}, "more"}, SelectionCase{{key::End, key::Home}, "Mid"},
-                      // Down to the nearest middle, the one on the right of two as near.
-                      SelectionCase{{key::Down}, "Rt"}, SelectionCase{{key::Down, key::Down}, "Farther away"},
-                      SelectionCase{{key::End, key::Down}, "Mid"},  // below the last row: the top row
-                      SelectionCase{{key::Up}, "Farther away"},     // above the top row: the bottom row
-                      SelectionCase{{key::Right, key::Up}, "Mid"},
-                      SelectionCase{{key::Down, key::Down, key::Up}, "Lf"},  // not back to where it came from
-                      SelectionCase{{'m'}, "more"}, SelectionCase{{'m', 'M'}, "Mid"},
-                      SelectionCase{{'r'}, "Rt"}, SelectionCase{{'F'}, "Farther away"}, SelectionCase{{'z'}, "Mid"},
-                      SelectionCase{{key::PgUp, key::PgDn, key::F1, key::F10, key::Right}, "Lf"}));
+    ::testing::Values(
+        SelectionCase{"FirstReference", {}, "Mid"}, SelectionCase{"RightToTheNext", {key::Right}, "Lf"},
+        SelectionCase{"RightThreeTimes", {key::Right, key::Right, key::Right}, "Farther away"},
+        SelectionCase{"LeftFromTheFirstToTheLast", {key::Left}, "more"},
+        SelectionCase{"RightFromTheLastToTheFirst", {key::End, key::Right}, "Mid"},
+        SelectionCase{"End", {key::End}, "more"}, SelectionCase{"Home", {key::End, key::Home}, "Mid"},
+        // Down to the nearest middle, the one on the right of two as near.
+        SelectionCase{"DownToTheNearestMiddle", {key::Down}, "Rt"},
+        SelectionCase{"DownTwice", {key::Down, key::Down}, "Farther away"},
+        SelectionCase{"DownBelowTheLastRowToTheTopRow", {key::End, key::Down}, "Mid"},
+        SelectionCase{"UpAboveTheTopRowToTheBottomRow", {key::Up}, "Farther away"},
+        SelectionCase{"UpToTheTopRow", {key::Right, key::Up}, "Mid"},
+        SelectionCase{"UpNotBackToWhereItCameFrom", {key::Down, key::Down, key::Up}, "Lf"},
+        SelectionCase{"Letter", {'m'}, "more"}, SelectionCase{"SameLetterAgainGoesRound", {'m', 'M'}, "Mid"},
+        SelectionCase{"LetterOfTheSecondRow", {'r'}, "Rt"}, SelectionCase{"CapitalLetter", {'F'}, "Farther away"},
+        SelectionCase{"LetterWithoutAReference", {'z'}, "Mid"},
+        SelectionCase{"PageAndFunctionKeysDoNothing", {key::PgUp, key::PgDn, key::F1, key::F10, key::Right}, "Lf"}),
+    testing::case_name);
 
 TEST(HelpSelection, ReferencesAreDrawnInTheSelectionAttributeAndTheBarInTheBarAttribute) {
   HelpWindow window;
@@ -385,7 +392,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndingCase{"PgUpWithAPreviousPage", true, false, key::PgUp, {key::PgUp}},
                       EndingCase{"PgDnOnTheLastPage", true, false, key::PgDn, {}},
                       EndingCase{"PgUpOnTheFirstPage", false, true, key::PgUp, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::case_name);
 
 TEST(HelpSelection, TheMouseMovesTheBarAndItsButtonsChooseOrEnd) {
   HelpWindow window;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "case_names.h"
 #include "help_fuzz_case.h"
 #include "help_test_support.h"
 
@@ -79,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
           for (int byte = 0; byte < 256; ++byte) all += static_cast<char>(byte);
           return build_help_file({{1, "Menu", all + "\n" + all + "\n*E\n"}});
         }()}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::case_name);
 
 TEST(UntrustedHelpFiles, CasesTheFuzzTargetFound) {
   namespace fs = std::filesystem;

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "case_names.h"
+
 namespace tl {
 namespace {
 
@@ -19,6 +21,7 @@ std::vector<KeyCode> keys_of(const std::string& bytes) {
 }
 
 struct KeyCase {
+  const char* name;
   std::string bytes;
   KeyCode key;
 };
@@ -32,26 +35,34 @@ TEST_P(TerminalKeys, DecodeToTheBiosKey) {
 INSTANTIATE_TEST_SUITE_P(
     EveryForm, TerminalKeys,
     ::testing::Values(
-        KeyCase{"a", 0x1E61}, KeyCase{"A", 0x1E41}, KeyCase{" ", 0x3920}, KeyCase{"\\", 0x2B5C}, KeyCase{"~", 0x297E},
-        KeyCase{"1", 0x0231}, KeyCase{";", 0x273B}, KeyCase{"\r", key::Enter}, KeyCase{"\n", key::CtrlEnter},
-        KeyCase{"\t", key::Tab}, KeyCase{"\x1b[Z", key::ShiftTab}, KeyCase{"\x7f", key::Backspace},
-        KeyCase{"\x08", key::CtrlBackspace}, KeyCase{"\x12", key::CtrlR}, KeyCase{"\x14", key::CtrlT},
-        KeyCase{"\x15", key::CtrlU}, KeyCase{"\x19", key::CtrlY}, KeyCase{"\x1b", key::Esc},
+        KeyCase{"SmallA", "a", 0x1E61}, KeyCase{"CapitalA", "A", 0x1E41}, KeyCase{"Space", " ", 0x3920},
+        KeyCase{"Backslash", "\\", 0x2B5C}, KeyCase{"Tilde", "~", 0x297E}, KeyCase{"Digit", "1", 0x0231},
+        KeyCase{"Semicolon", ";", 0x273B}, KeyCase{"CarriageReturnIsEnter", "\r", key::Enter},
+        KeyCase{"LineFeedIsCtrlEnter", "\n", key::CtrlEnter}, KeyCase{"Tab", "\t", key::Tab},
+        KeyCase{"ShiftTab", "\x1b[Z", key::ShiftTab}, KeyCase{"DelIsBackspace", "\x7f", key::Backspace},
+        KeyCase{"CtrlHIsCtrlBackspace", "\x08", key::CtrlBackspace}, KeyCase{"CtrlR", "\x12", key::CtrlR},
+        KeyCase{"CtrlT", "\x14", key::CtrlT}, KeyCase{"CtrlU", "\x15", key::CtrlU},
+        KeyCase{"CtrlY", "\x19", key::CtrlY}, KeyCase{"LoneEsc", "\x1b", key::Esc},
         // F1-F4 in SS3 and CSI forms, F5-F10, the Linux console's forms.
-        KeyCase{"\x1bOP", key::F1}, KeyCase{"\x1b[11~", key::F1}, KeyCase{"\x1b[[A", key::F1},
-        KeyCase{"\x1bOS", 0x3E00}, KeyCase{"\x1b[15~", 0x3F00}, KeyCase{"\x1b[21~", key::F10},
-        KeyCase{"\x1b[1;5P", 0x5E00}, KeyCase{"\x1b[24~", 0x8600},
+        KeyCase{"F1Ss3", "\x1bOP", key::F1}, KeyCase{"F1Csi", "\x1b[11~", key::F1},
+        KeyCase{"F1LinuxConsole", "\x1b[[A", key::F1}, KeyCase{"F4Ss3", "\x1bOS", 0x3E00},
+        KeyCase{"F5", "\x1b[15~", 0x3F00}, KeyCase{"F10", "\x1b[21~", key::F10},
+        KeyCase{"CtrlF1", "\x1b[1;5P", 0x5E00}, KeyCase{"F12", "\x1b[24~", 0x8600},
         // Cursor keys: CSI and SS3, "1~" and "H" forms, the ";5" modifier.
-        KeyCase{"\x1b[A", key::Up}, KeyCase{"\x1bOA", key::Up}, KeyCase{"\x1b[B", key::Down},
-        KeyCase{"\x1b[C", key::Right}, KeyCase{"\x1b[D", key::Left}, KeyCase{"\x1b[H", key::Home},
-        KeyCase{"\x1bOH", key::Home}, KeyCase{"\x1b[1~", key::Home}, KeyCase{"\x1b[7~", key::Home},
-        KeyCase{"\x1b[F", key::End}, KeyCase{"\x1bOF", key::End}, KeyCase{"\x1b[4~", key::End},
-        KeyCase{"\x1b[8~", key::End}, KeyCase{"\x1b[5~", key::PgUp}, KeyCase{"\x1b[6~", key::PgDn},
-        KeyCase{"\x1b[2~", key::Ins}, KeyCase{"\x1b[3~", key::Del}, KeyCase{"\x1b[1;5D", key::CtrlLeft},
-        KeyCase{"\x1b[1;5C", key::CtrlRight}, KeyCase{"\x1b[1;5H", key::CtrlHome}, KeyCase{"\x1b[1;5F", key::CtrlEnd},
-        KeyCase{"\x1b[1~", key::Home}, KeyCase{"\x1b[1;2A", key::Up}, KeyCase{"\x1b[5;5~", key::CtrlPgUp},
+        KeyCase{"UpCsi", "\x1b[A", key::Up}, KeyCase{"UpSs3", "\x1bOA", key::Up}, KeyCase{"Down", "\x1b[B", key::Down},
+        KeyCase{"Right", "\x1b[C", key::Right}, KeyCase{"Left", "\x1b[D", key::Left},
+        KeyCase{"HomeCsi", "\x1b[H", key::Home}, KeyCase{"HomeSs3", "\x1bOH", key::Home},
+        KeyCase{"HomeTilde1", "\x1b[1~", key::Home}, KeyCase{"HomeTilde7", "\x1b[7~", key::Home},
+        KeyCase{"EndCsi", "\x1b[F", key::End}, KeyCase{"EndSs3", "\x1bOF", key::End},
+        KeyCase{"EndTilde4", "\x1b[4~", key::End}, KeyCase{"EndTilde8", "\x1b[8~", key::End},
+        KeyCase{"PgUp", "\x1b[5~", key::PgUp}, KeyCase{"PgDn", "\x1b[6~", key::PgDn},
+        KeyCase{"Ins", "\x1b[2~", key::Ins}, KeyCase{"Del", "\x1b[3~", key::Del},
+        KeyCase{"CtrlLeft", "\x1b[1;5D", key::CtrlLeft}, KeyCase{"CtrlRight", "\x1b[1;5C", key::CtrlRight},
+        KeyCase{"CtrlHome", "\x1b[1;5H", key::CtrlHome}, KeyCase{"CtrlEnd", "\x1b[1;5F", key::CtrlEnd},
+        KeyCase{"ShiftUpIsUp", "\x1b[1;2A", key::Up}, KeyCase{"CtrlPgUp", "\x1b[5;5~", key::CtrlPgUp},
         // A code page 437 letter typed as UTF-8.
-        KeyCase{"\xc3\xa9", 0x0082}));
+        KeyCase{"Utf8LetterInCodePage437", "\xc3\xa9", 0x0082}),
+    testing::case_name);
 
 TEST(TerminalKeyDecoding, LoneEscWaitsForTheInputToGoQuiet) {
   KeyDecoder decoder;
@@ -108,6 +119,18 @@ TEST(TerminalKeyDecoding, MouseReports) {
   EXPECT_EQ(right->button, 1);
   EXPECT_FALSE(decoder.next(false)) << "wheel and middle button give nothing";
   EXPECT_EQ(keys_of("\x1b[<0;0;0M\x1b[<1;2Mq"), std::vector<KeyCode>{0x1071}) << "malformed reports";
+}
+
+TEST(EscapeDelay, IsESCDELAYInMillisecondsOrTheDefault) {
+  const struct {
+    const char* value;
+    int delay;
+  } cases[] = {
+      {nullptr, default_escape_delay_ms}, {"", default_escape_delay_ms},    {"250", 250},
+      {"0", 0},                           {"10000", 10000},                 {"99999999999", longest_escape_delay_ms},
+      {"-5", default_escape_delay_ms},    {"25ms", default_escape_delay_ms}, {" 25", default_escape_delay_ms},
+  };
+  for (const auto& c : cases) EXPECT_EQ(escape_delay_ms(c.value), c.delay) << (c.value ? c.value : "unset");
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "driver/dispatch.h"
 #include "menu/menu_store.h"
 #include "menu_fixtures.h"
+#include "ordinary_user.h"
 #include "platform/virtual_machine.h"
 
 namespace tl {
@@ -74,9 +79,9 @@ class FaultyDos : public VirtualDos {
   enum class Fault { Create, Write, Close };
   FaultyDos(const VirtualDos& dos, Fault fault) : VirtualDos(dos.drive), fault_(fault) {}
 
-  std::unique_ptr<DosFile> open_file(std::string_view name, FileMode mode) override {
-    auto file = VirtualDos::open_file(name, mode);
-    if (mode != FileMode::Write || name != "\\PATH.CFG") return file;
+  std::unique_ptr<DosFile> open_file(std::string_view name, FileMode mode, FileFault& fault) override {
+    auto file = VirtualDos::open_file(name, mode, fault);
+    if (mode == FileMode::Read || name != "\\PATH.CFG") return file;
     if (fault_ == Fault::Create) return nullptr;
     return std::make_unique<FaultyFile>(std::move(file), fault_);
   }
@@ -117,6 +122,116 @@ TEST(MenuStore, AStoreThatCannotBeSavedIsReportedAndTheOldFileStaysWhole) {
     EXPECT_EQ(vm.read_drive_file("PATH.CFG"), old_store);
     EXPECT_EQ(vm.read_drive_file("do.bat"), "@exit");
     EXPECT_EQ(vm.screen.text(3, 7, 10), std::string(10, ' '));  // the screen was cleared
+  }
+}
+
+TEST(MenuStore, AReadOnlyStoreIsNotChangedAndTheSaveFailureIsShown) {
+  const std::string old_store = editor_store({"C:\\DOS"});
+  VirtualMachine vm;
+  vm.write_drive_file("PATH.CFG", old_store);
+  namespace fs = std::filesystem;
+  fs::permissions(vm.drive_path("PATH.CFG"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  vm.type("X");
+  vm.press({key::F10, key::Space});
+  EXPECT_EQ(run_editor(vm, vm), 0);
+  EXPECT_EQ(vm.console.standard_output, "\n\n Could Not Open Configuration ..press any key\n\n\n  Aborted ...\n");
+  EXPECT_EQ(vm.read_drive_file("PATH.CFG"), old_store);
+}
+
+// Only a missing store is a first run. One that is there but cannot be read
+// is left as it is: no blank editor, one line naming it and why, exit code 2.
+TEST(MenuStore, AStoreThatIsThereButCannotBeReadIsNeverReplaced) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* reason;
+  } cases[] = {
+      {"a FIFO", [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "not a regular file"},
+      {"a folder", [](const fs::path& path) { fs::create_directory(path); }, "not a regular file"},
+  };
+  for (const auto& c : cases) {
+    for (const char* command : {"", "/E"}) {
+      SCOPED_TRACE(std::string(c.name) + " " + command);
+      VirtualMachine vm;
+      c.make(vm.drive_path("PATH.CFG"));
+      vm.press(key::F10);
+      EXPECT_EQ(vm.run([&](Machine& m) { run_trelvane(m, {command}); }), 2);
+      EXPECT_EQ(vm.standard_error, "tl: cannot read the stored paths in " + vm.drive_path("PATH.CFG").string() + ": " +
+                                       c.reason + "; the file is left as it is");
+      EXPECT_NE(vm.screen.character(1, 2), 0xC9) << "no editor";
+      EXPECT_EQ(fs::status(vm.drive_path("PATH.CFG")).type(),
+                c.name == std::string("a FIFO") ? fs::file_type::fifo : fs::file_type::directory);
+      EXPECT_EQ(vm.read_drive_file("do.bat"), "@exit");
+    }
+  }
+}
+
+TEST(MenuStore, AStoreThisUserMayNotReadIsLeftByteForByte) {
+  namespace fs = std::filesystem;
+  const std::string old_store = editor_store({"C:\\DOS"});
+  VirtualMachine vm;
+  testing::open_to_ordinary_user(vm.drive_path(""));
+  vm.write_drive_file("PATH.CFG", old_store);
+  fs::permissions(vm.drive_path("PATH.CFG"), fs::perms::none);
+  vm.press(key::Esc);
+  const std::optional<bool> refused = testing::as_ordinary_user([&] {
+    const int code = vm.run([](Machine& m) { run_trelvane(m, {}); });
+    return code == 2 &&
+           vm.standard_error.find(": Permission denied; the file is left as it is") != std::string::npos;
+  });
+  if (!refused) GTEST_SKIP() << "no unprivileged user to run as";
+  EXPECT_TRUE(*refused);
+  EXPECT_EQ(fs::status(vm.drive_path("PATH.CFG")).permissions(), fs::perms::none);
+  fs::permissions(vm.drive_path("PATH.CFG"), fs::perms::owner_read);
+  EXPECT_EQ(vm.read_drive_file("PATH.CFG"), old_store);
+}
+
+// The keys of a run during which another run saves the store: the other
+// save happens just before this run's F10 arrives.
+class KeysWithAnotherRun : public Keyboard {
+ public:
+  KeysWithAnotherRun(VirtualKeyboard& keys, std::function<void()> other_run)
+      : keys_(keys), other_run_(std::move(other_run)) {}
+  bool key_waiting() override { return keys_.key_waiting(); }
+  KeyCode read_key() override {
+    const KeyCode key = keys_.read_key();
+    if (key == key::F10 && other_run_) std::exchange(other_run_, nullptr)();
+    return key;
+  }
+  void flush() override { keys_.flush(); }
+  void wait_for_input() override { keys_.wait_for_input(); }
+  bool mouse_reset() override { return keys_.mouse_reset(); }
+  void set_mouse_position(int row, int column) override { keys_.set_mouse_position(row, column); }
+  MouseStatus mouse_status() override { return keys_.mouse_status(); }
+  void set_mouse_reporting(bool on) override { keys_.set_mouse_reporting(on); }
+
+ private:
+  VirtualKeyboard& keys_;
+  std::function<void()> other_run_;
+};
+
+TEST(MenuStore, ASaveNeverDropsWhatAnotherRunSavedMeanwhile) {
+  const std::string theirs = editor_store({"THEIRS"});
+  for (const bool first_run : {false, true}) {
+    SCOPED_TRACE(first_run ? "no store when this run began" : "a store when this run began");
+    VirtualMachine vm;
+    if (!first_run) vm.write_drive_file("PATH.CFG", editor_store({"C:\\DOS"}));
+    KeysWithAnotherRun keys(vm.keyboard, [&] {
+      HostDrive other(vm.drive_path(""), vm.current_path(""));
+      FileFault fault;
+      auto file = other.open("\\PATH.CFG", FileMode::Write, fault);
+      ASSERT_TRUE(file && file->write(theirs.data(), theirs.size()) && file->close());
+    });
+    Machine machine(vm.screen, vm.console, keys, vm.dos);
+    vm.type("MINE");
+    vm.press(key::F10);
+    EXPECT_EQ(run_editor(vm, machine), 2);
+    EXPECT_EQ(vm.standard_error, "tl: the stored paths were not saved: " + vm.drive_path("PATH.CFG").string() +
+                                     " was changed by another program since this run read it; run tl /E again to "
+                                     "edit it as it is now");
+    EXPECT_EQ(vm.read_drive_file("PATH.CFG"), theirs);
+    EXPECT_EQ(vm.read_drive_file("do.bat"), "@exit");
   }
 }
 

@@ -4,12 +4,14 @@
 
 #include <optional>
 
+#include "case_names.h"
 #include "run_program.h"
 
 namespace tl {
 namespace {
 
 struct PathCommandCase {
+  const char* name;
   std::optional<std::string> current_path;
   std::string option;
   std::string directory;
@@ -28,22 +30,24 @@ TEST_P(PathCommand, WritesTheNewPath) {
 
 INSTANTIATE_TEST_SUITE_P(
     AppendAndDelete, PathCommand,
-    ::testing::Values(PathCommandCase{"C:\\DOS;C:\\BIN", "/A", "c:\\util", "C:\\DOS;C:\\BIN;c:\\util"},
-                      PathCommandCase{"C:\\DOS;", "/A", "C:\\UTIL", "C:\\DOS;;C:\\UTIL"},
-                      PathCommandCase{std::nullopt, "/A", "C:\\UTIL", ";C:\\UTIL"},
-                      PathCommandCase{"C:\\DOS", "/A", "C:\\DOS", "C:\\DOS;C:\\DOS"},
-                      PathCommandCase{"C:\\DOS;C:\\BIN;C:\\UTIL", "/D", "C:\\BIN", "C:\\DOS;C:\\UTIL;"},
-                      PathCommandCase{"C:\\DOS;C:\\BIN;C:\\UTIL", "/D", "c:\\bin", "C:\\DOS;C:\\UTIL;"},
-                      PathCommandCase{"C:\\DOS;C:\\BIN", "/D", "C:\\BIN", "C:\\DOS;"},
-                      PathCommandCase{"C:\\BIN", "/D", "C:\\BIN", ""},
-                      PathCommandCase{"C:\\DOS", "/D", "C:\\BIN", "C:\\DOS;"},
-                      PathCommandCase{"C:\\BIN;C:\\DOS;C:\\BIN", "/D", "C:\\BIN", "C:\\DOS;C:\\BIN;"},
-                      PathCommandCase{"C:\\BINX;C:\\BIN", "/D", "C:\\BIN", "C:\\BINX;"},
-                      PathCommandCase{"C:\\TOOLS\\BIN;C:\\BIN", "/D", "BIN", "C:\\TOOLS\\C:\\BIN;"},
-                      // The option in lower case; the directory keeps its case.
-                      PathCommandCase{"C:\\DOS", "/a", "d:\\Mixed", "C:\\DOS;d:\\Mixed"},
-                      // Only letters fold: a byte above 0x7F matches only itself.
-                      PathCommandCase{"C:\\\x82;C:\\\xA2", "/D", "c:\\\xA2", "C:\\\x82;"}));
+    ::testing::Values(
+        PathCommandCase{"AppendAddsASemicolonAndTheDirectory", "C:\\DOS;C:\\BIN", "/A", "c:\\util", "C:\\DOS;C:\\BIN;c:\\util"},
+        PathCommandCase{"AppendAfterASemicolonAddsAnother", "C:\\DOS;", "/A", "C:\\UTIL", "C:\\DOS;;C:\\UTIL"},
+        PathCommandCase{"AppendWithoutAPath", std::nullopt, "/A", "C:\\UTIL", ";C:\\UTIL"},
+        PathCommandCase{"AppendADirectoryAlreadyThere", "C:\\DOS", "/A", "C:\\DOS", "C:\\DOS;C:\\DOS"},
+        PathCommandCase{"DeleteFromTheMiddle", "C:\\DOS;C:\\BIN;C:\\UTIL", "/D", "C:\\BIN", "C:\\DOS;C:\\UTIL;"},
+        PathCommandCase{"DeleteIgnoresLetterCase", "C:\\DOS;C:\\BIN;C:\\UTIL", "/D", "c:\\bin", "C:\\DOS;C:\\UTIL;"},
+        PathCommandCase{"DeleteTheLastEntry", "C:\\DOS;C:\\BIN", "/D", "C:\\BIN", "C:\\DOS;"},
+        PathCommandCase{"DeleteTheOnlyEntry", "C:\\BIN", "/D", "C:\\BIN", ""},
+        PathCommandCase{"DeleteADirectoryNotThere", "C:\\DOS", "/D", "C:\\BIN", "C:\\DOS;"},
+        PathCommandCase{"DeleteOnlyTheFirstPlace", "C:\\BIN;C:\\DOS;C:\\BIN", "/D", "C:\\BIN", "C:\\DOS;C:\\BIN;"},
+        PathCommandCase{"DeleteNeedsTheSemicolonAfterIt", "C:\\BINX;C:\\BIN", "/D", "C:\\BIN", "C:\\BINX;"},
+        PathCommandCase{"DeleteMatchesTextInsideAnEntry", "C:\\TOOLS\\BIN;C:\\BIN", "/D", "BIN", "C:\\TOOLS\\C:\\BIN;"},
+        // The option in lower case; the directory keeps its case.
+        PathCommandCase{"AppendInLowerCase", "C:\\DOS", "/a", "d:\\Mixed", "C:\\DOS;d:\\Mixed"},
+        // Only letters fold: a byte above 0x7F matches only itself.
+        PathCommandCase{"DeleteFoldsOnlyLetters", "C:\\\x82;C:\\\xA2", "/D", "c:\\\xA2", "C:\\\x82;"}),
+    testing::case_name);
 
 TEST(PathCommand, PathLongerThanAnyDosBufferIsKeptWhole) {
   VirtualMachine vm;

@@ -47,7 +47,6 @@ TEST(QuickEdit, WindowTitleAndField) {
 
 TEST(QuickEdit, TheTextWrittenHoldsAll150Characters) {
   const std::string path = "C:\\DOS";
-  const std::string long_path = std::string(120, 'A') + std::string(80, 'B');
   const struct {
     const char* name;
     std::optional<std::string> path;
@@ -57,7 +56,6 @@ TEST(QuickEdit, TheTextWrittenHoldsAll150Characters) {
       {"F10 at once", "C:\\DOS;C:\\UTIL", {key::F10}, "C:\\DOS;C:\\UTIL"},
       {"Esc at once", "C:\\DOS;C:\\UTIL", {key::Esc}, "C:\\DOS;C:\\UTIL"},
       {"no PATH", std::nullopt, {key::F10}, ""},
-      {"a PATH of 200 characters", long_path, {key::F10}, long_path.substr(0, 150)},
       {"X replaces the text", path, typed("X") + std::vector{key::F10}, "X"},
       {"Ins then typing adds", path, std::vector{key::Ins} + typed(";C:\\BIN") + std::vector{key::F10},
        "C:\\DOS;C:\\BIN"},
@@ -88,6 +86,45 @@ TEST(QuickEdit, TheTextWrittenHoldsAll150Characters) {
     EXPECT_FALSE(vm.script_ran_out) << c.name;
     EXPECT_EQ(vm.read_drive_file("do.bat"), "@PATH=" + padded(c.written, 150)) << c.name;
   }
+}
+
+// A PATH longer than the 150 positions of DOS is held whole: the field is as
+// long as the PATH, and do.bat is padded to the field's length.
+TEST(QuickEdit, APathLongerThan150CharactersIsNeverCut) {
+  const std::string path = "/home/user/.local/bin;/usr/local/sbin;/usr/local/bin;/usr/sbin;/usr/bin;/sbin;/bin;"
+                           "/usr/games;/usr/local/games;/home/user/.cargo/bin;/opt/toolkits/bin;/snap/bin";
+  ASSERT_EQ(path.size(), 160u);
+  const std::string long_path = std::string(120, 'A') + std::string(80, 'B');
+  const std::vector<KeyCode> to_position_150(150, key::Right);
+  const struct {
+    const char* name;
+    std::string path;
+    std::vector<KeyCode> keys;
+    std::string written;
+  } cases[] = {
+      {"Esc at once", path, {key::Esc}, path},
+      {"F10 at once", path, {key::F10}, path},
+      {"a PATH of 200 characters", long_path, {key::F10}, long_path},
+      {"a character typed at once replaces it all", path, typed("X") + std::vector{key::F10}, padded("X", 160)},
+      {"Left at the start goes to the last position", path,
+       std::vector{key::Home, key::Left} + typed("Q") + std::vector{key::F10}, path.substr(0, 159) + "Q"},
+      {"Ctrl+Y past position 150 blanks to the end", path,
+       std::vector{key::Home} + to_position_150 + std::vector{key::CtrlY, key::F10}, padded(path.substr(0, 150), 160)},
+      {"Enter, edits, Esc: the accepted text in full", path,
+       std::vector{key::Enter, key::Home} + typed("Z") + std::vector{key::Esc}, path},
+  };
+  for (const auto& c : cases) {
+    VirtualMachine vm;
+    for (const KeyCode key : c.keys) vm.press(key);
+    EXPECT_EQ(run_quick_edit(vm, c.path), 0) << c.name;
+    EXPECT_FALSE(vm.script_ran_out) << c.name;
+    EXPECT_EQ(vm.read_drive_file("do.bat"), "@PATH=" + c.written) << c.name;
+  }
+  VirtualMachine vm;
+  run_quick_edit(vm, path);
+  ASSERT_TRUE(vm.script_ran_out);
+  EXPECT_EQ(vm.screen.text(12, 6, 71), path.substr(0, 71)) << "the field shows its first 71 positions, as before";
+  EXPECT_EQ(vm.screen.character(12, 77), 0xBA);
 }
 
 TEST(QuickEdit, InTheHiddenPartTheScreenCursorStays) {

@@ -86,12 +86,37 @@ TEST_F(TerminalScreenTest, AfterAClearOnlyTheDifferenceIsSent) {
   EXPECT_EQ(present().substr(0, 2), "\x1b" "7") << "after a stream the cursor is the terminal's again";
 }
 
-TEST_F(TerminalScreenTest, RedrawSendsEveryDrawnCellAgain) {
-  screen.set_cursor(0, 0);
+TEST_F(TerminalScreenTest, ATerminalTooSmallIsSentNothingAndThenRepaintedWhole) {
+  screen.set_cursor(3, 4);
   screen.put(4, 4, 'r', 0x07);
+  screen.set_cursor_shape(CursorShape::Block);
   present();
-  screen.redraw_all();
-  EXPECT_NE(present().find('r'), std::string::npos);
+  for (const auto& [rows, columns] : {std::pair{20, 60}, std::pair{24, 80}, std::pair{25, 79}}) {
+    screen.terminal_resized(rows, columns);
+    screen.put(5, 5, 's', 0x07);
+    EXPECT_EQ(present(), "") << rows << " x " << columns << ": lines would wrap and scroll";
+  }
+  screen.terminal_resized(30, 100);
+  // Cleared, the cursor's shape put back and sent again, every drawn cell.
+  EXPECT_EQ(present(), "\x1b[0m\x1b[H\x1b[2J\x1b[0 q\x1b[5;5H\x1b[37;40mr\x1b[6;6Hs\x1b[1 q\x1b[4;5H");
+  EXPECT_EQ(present(), "");
+}
+
+TEST_F(TerminalScreenTest, RepaintAfterAStopHidesTheCursorAgain) {
+  screen.set_cursor(0, 0);
+  screen.put(0, 1, 'h', 0x07);
+  screen.set_cursor_shape(CursorShape::Hidden);
+  present();
+  screen.repaint();
+  EXPECT_EQ(present(), "\x1b[0m\x1b[H\x1b[2J\x1b[?25h\x1b[2G\x1b[37;40mh\x1b[?25l\x1b[1G");
+}
+
+TEST_F(TerminalScreenTest, WhatTheConsoleWroteAfterAClearIsNotRepainted) {
+  screen.put(1, 1, 'z', 0x70);
+  present();
+  screen.cleared();
+  screen.stream_written();  // "Could Not Open Configuration ..press any key"
+  screen.repaint();
   EXPECT_EQ(present(), "");
 }
 

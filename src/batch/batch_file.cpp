@@ -1,7 +1,5 @@
 #include "batch/batch_file.h"
 
-#include <cerrno>
-#include <cstring>
 #include <string>
 
 namespace tl {
@@ -9,29 +7,32 @@ namespace tl {
 namespace {
 
 // Creates or truncates \do.bat and writes the command into it, with no line
-// end. A file that cannot be written fully ends the program with exit code
-// 2, so that exit code 0 always means do.bat holds what the run meant.
-void write_batch(Machine& machine, std::string_view command) {
+// end. A file that cannot be written fully (a read-only file among them)
+// ends the program with exit code 2, so that exit code 0 always means do.bat
+// holds what the run meant.
+void write_batch(Machine& machine, std::string_view command, FileMode mode) {
   DosServices& dos = machine.dos();
-  errno = 0;
-  auto file = dos.open_file(batch_file_name, FileMode::Write);
+  FileFault fault;
+  auto file = dos.open_file(batch_file_name, mode, fault);
   const bool written = file && file->write(command.data(), command.size()) && file->close();
   if (!written) {
-    const int error = errno;
+    if (file) fault = file->fault();
     std::string message = "tl: cannot write the batch file " + dos.describe_file(batch_file_name);
-    if (error != 0) message += std::string(": ") + std::strerror(error);
+    if (!fault.reason.empty()) message += ": " + fault.reason;
     dos.fail(message);
   }
 }
 
 }  // namespace
 
-void write_exit_batch(Machine& machine) { write_batch(machine, exit_batch_command); }
+// The reset carries nothing the user chose, so it does not wait for the
+// disk; a new PATH is on the disk before the screen is touched.
+void write_exit_batch(Machine& machine) { write_batch(machine, exit_batch_command, FileMode::Reset); }
 
 void write_path_batch(Machine& machine, std::string_view path) {
   std::string command(path_batch_command);
   command += path;
-  write_batch(machine, command);
+  write_batch(machine, command, FileMode::Write);
   end_run(machine);
 }
 

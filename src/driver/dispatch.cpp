@@ -91,4 +91,13 @@ void run_trelvane(Machine& machine, const std::vector<std::string>& words) {
   run_path_menu(kit, store);
 }
 
+void run_trelvane_on_host(Machine& machine, const HostCommandLine& command_line) {
+  if (!command_line.version) run_trelvane(machine, command_line.words);
+  // Like every run, this one first resets \do.bat, so that after exit code 0
+  // a wrapper always finds "@exit" or a new PATH there.
+  write_exit_batch(machine);
+  machine.console().write_standard_output(host_version_line);
+  machine.dos().exit(0);
+}
+
 }  // namespace tl

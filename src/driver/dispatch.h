@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host_arguments.h"
 #include "platform/machine.h"
 
 namespace tl {
@@ -29,5 +30,9 @@ Command recognise_command(std::string& argument);
 
 // The program: `words` are the command-line words after the program's name.
 [[noreturn]] void run_trelvane(Machine& machine, const std::vector<std::string>& words);
+
+// The program as a host starts it: the DOS program with the host's words,
+// or for --version the version line.
+[[noreturn]] void run_trelvane_on_host(Machine& machine, const HostCommandLine& command_line);
 
 }  // namespace tl

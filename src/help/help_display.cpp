@@ -137,7 +137,10 @@ void show_help_text(WindowKit& kit, const HelpSettings& help, int category) {
     show_message(kit, help, text, std::string(no_category_text));
     return;
   }
-  const std::unique_ptr<DosFile> file = kit.machine().dos().open_file(help.file_name, FileMode::Read);
+  // A help file that is there but cannot be read, or is no regular file
+  // (a FIFO would never end), is a help file that cannot be opened.
+  FileFault fault;
+  const std::unique_ptr<DosFile> file = kit.machine().dos().open_file(help.file_name, FileMode::Read, fault);
   if (!file) {
     show_message(kit, help, text, std::string(file_not_found_text) + help.file_name + std::string(press_a_key_text));
     return;

@@ -23,6 +23,13 @@ constexpr std::string_view aborted_message = "\n  Aborted ...\n";
   machine.dos().exit(0);
 }
 
+// Another program saved the store after this run read it: this run's save
+// would drop that without a word, so nothing is saved.
+[[noreturn]] void report_store_changed(DosServices& dos) {
+  dos.fail("tl: the stored paths were not saved: " + dos.describe_file(menu_store_file_name) +
+           " was changed by another program since this run read it; run tl /E again to edit it as it is now");
+}
+
 }  // namespace
 
 std::string_view entry_text(const MenuEntry& entry) {
@@ -31,8 +38,16 @@ std::string_view entry_text(const MenuEntry& entry) {
 }
 
 void load_menu_store(WindowKit& kit, HelpSettings& help, MenuStore& store) {
-  auto file = kit.machine().dos().open_file(menu_store_file_name, FileMode::Read);
-  if (!file) edit_menu_store(kit, help, store);
+  DosServices& dos = kit.machine().dos();
+  FileFault fault;
+  auto file = dos.open_file(menu_store_file_name, FileMode::Read, fault);
+  // Only a missing file is a first run. A store that is there but cannot be
+  // read (no right to read it, a FIFO, a folder) is never replaced by twenty
+  // blank entries: the run ends and the file stays as it is.
+  if (!file && fault.problem == FileProblem::Missing) edit_menu_store(kit, help, store);
+  if (!file)
+    dos.fail("tl: cannot read the stored paths in " + dos.describe_file(menu_store_file_name) + ": " + fault.reason +
+             "; the file is left as it is");
 
   // A shorter file fills only the front of the block; the rest keeps its
   // zero bytes, and bytes past the first 1600 are not read.
@@ -46,17 +61,22 @@ void load_menu_store(WindowKit& kit, HelpSettings& help, MenuStore& store) {
 
 // The file is written beside the old one and replaces it only when it was
 // written and closed in full, so a full disk leaves the old store whole; a
-// failed write or close is reported like a failed create.
+// failed write or close is reported like a failed create, and a file this
+// user may not write counts as one that cannot be created. It is written
+// back: it replaces the file this run loaded only while that is unchanged.
 void save_menu_store(WindowKit& kit, MenuStore& store) {
   Machine& machine = kit.machine();
   std::array<std::uint8_t, menu_store_size> block{};
   for (std::size_t i = 0; i < block.size(); ++i) block[i] = store.slots[i / menu_slot_size][i % menu_slot_size];
 
-  auto file = machine.dos().open_file(menu_store_file_name, FileMode::Write);
+  FileFault fault;
+  auto file = machine.dos().open_file(menu_store_file_name, FileMode::WriteBack, fault);
   if (!file) report_store_not_written(machine);
   const bool saved = file->seek(0) && file->write(block.data(), block.size()) && file->close();
   if (!saved) {
+    const bool changed = file->fault().problem == FileProblem::Changed;
     file.reset();
+    if (changed) report_store_changed(machine.dos());
     report_store_not_written(machine);
   }
   build_entry_table(store);

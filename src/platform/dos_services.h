@@ -29,6 +29,24 @@ struct DosVersion {
   int minor = 0;  // the two decimal digits after the point: 3.30 gives 30
 };
 
+// Why a file could not be opened, written or replaced, for the Parts that
+// act on it (a missing store opens the editor; an unreadable one must never
+// be replaced) and for the message the user reads.
+enum class FileProblem {
+  None,
+  Missing,     // there is no file of that name
+  Unreadable,  // it is there, but may not be read (or its folder not searched)
+  NotRegular,  // a folder, a device or a FIFO: nothing DOS would open as a file
+  Unwritable,  // it, or a new file beside it, may not be written
+  Changed,     // written back: another program changed it since this run read it
+  Failed,      // reading or writing failed otherwise (a full disk, an I/O error)
+};
+
+struct FileFault {
+  FileProblem problem = FileProblem::None;
+  std::string reason;  // in the host's words, for a message: "Permission denied"
+};
+
 // An open DOS file, read and written as bytes.
 class DosFile {
  public:
@@ -42,12 +60,25 @@ class DosFile {
   virtual long tell() = 0;
   // Ends the use of the file; false when data could not be written.
   virtual bool close() = 0;
+  // Why the last write or close failed.
+  virtual FileFault fault() const { return {}; }
 };
 
 enum class FileMode {
-  Read,   // an existing file, for reading ("rb")
-  Write,  // created or truncated, for writing ("wb", "w+"); an existing file
-          // is replaced only when close succeeds
+  Read,       // an existing regular file, for reading ("rb")
+  Write,      // created or truncated, for writing ("wb", "w+"); an existing
+              // file is replaced only when close succeeds, and only when
+              // this user may write it; the data is on the disk before close
+              // returns
+  Reset,      // as Write, for a file that carries nothing the user chose
+              // (do.bat's "@exit" at the start of every run): replaced in one
+              // step all the same, but not flushed to the disk first, so that
+              // a run that changes nothing costs no wait for the disk
+  WriteBack,  // as Write, for a file this run opened for reading before: it
+              // is replaced (or created, when it was missing then) only
+              // while it is still as that read found it; otherwise close
+              // fails with FileProblem::Changed and the file stays as the
+              // other program left it
 };
 
 class DosServices {
@@ -61,8 +92,9 @@ class DosServices {
 
   // "\NAME" is a file in the root directory of the current drive, a bare
   // "NAME" one in the current directory. Returns null when the file cannot
-  // be opened.
-  virtual std::unique_ptr<DosFile> open_file(std::string_view dos_name, FileMode mode) = 0;
+  // be opened, and `fault` says why. Opening never waits: a FIFO or a
+  // device is not a regular file and cannot be opened.
+  virtual std::unique_ptr<DosFile> open_file(std::string_view dos_name, FileMode mode, FileFault& fault) = 0;
   // The file a DOS name stands for, as the user knows it (for messages).
   virtual std::string describe_file(std::string_view dos_name) = 0;
 

@@ -4,8 +4,18 @@
 // an existing file is found whatever the letter case of its name on disk;
 // a new file gets the name as the program spells it. The batch file \do.bat
 // may stand for a host file of its own, named by the caller.
+//
+// Only regular files are opened, and opening never waits (a FIFO or a
+// terminal named as a file is refused at once). A file is written to a new
+// file beside it, flushed to the disk and renamed over it, so that it is
+// whole or not changed at all; a symbolic link is written through, to its
+// target, and stays a link. While a file is open for writing, the signals
+// wait (so a signal that ends the program leaves no half-written file):
+// keep the time between opening and closing it short.
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +23,18 @@
 #include "platform/dos_services.h"
 
 namespace tl {
+
+// What a file was like when this run read it: which file it was, its size
+// and the times of its last change. A file that was missing has none.
+struct FileStamp {
+  bool exists = false;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modified_ns = 0;
+  std::int64_t changed_ns = 0;
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
 
 class HostDrive {
  public:
@@ -27,13 +49,22 @@ class HostDrive {
   // without regard to case, otherwise the name as spelled.
   std::filesystem::path host_path(std::string_view dos_name) const;
 
-  std::unique_ptr<DosFile> open(std::string_view dos_name, FileMode mode) const;
+  std::unique_ptr<DosFile> open(std::string_view dos_name, FileMode mode, FileFault& fault);
 
  private:
+  std::unique_ptr<DosFile> open_for_reading(const std::filesystem::path& path, FileFault& fault);
+  std::unique_ptr<DosFile> open_for_writing(const std::filesystem::path& path, FileMode mode, FileFault& fault);
+
   std::filesystem::path root_;
   std::filesystem::path current_;
   std::filesystem::path batch_file_;
+  // The files this run opened for reading, by host path, as they were then.
+  std::map<std::string, FileStamp> read_stamps_;
 };
+
+// Opens a host file for reading without waiting on it: the descriptor of a
+// regular file, or -1 and the fault.
+int open_regular_file(const std::filesystem::path& path, FileFault& fault);
 
 // The directory that stands for the root of the current drive: the
 // environment's TRELVANE_DRIVE, else the home directory.

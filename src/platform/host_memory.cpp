@@ -1,10 +1,13 @@
 #include "platform/host_memory.h"
 
+#include <errno.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string_view>
+
+#include "platform/host_files.h"
 
 namespace tl {
 
@@ -159,20 +162,30 @@ DosVersion parse_dos_version(std::string_view text) {
 }
 
 // Reads the image into memory from address 0: at most the real-mode space,
-// the rest stays 0. Any file will do, a device too; it is only read.
+// the rest stays 0. It must be a regular file, which is only read: a FIFO or
+// a terminal (whose keystrokes would become memory) is refused at once,
+// without waiting on it.
 void read_memory_image(const char* path, RealModeMemory& memory) {
-  const auto cannot_read = [&](int error) {
-    reject(std::string(memory_variable) + ": cannot read " + quoted(path) + ": " + std::strerror(error));
+  const auto cannot_read = [&](const std::string& reason) {
+    reject(std::string(memory_variable) + ": cannot read " + quoted(path) + ": " + reason);
   };
-  errno = 0;
-  std::FILE* file = std::fopen(path, "rb");
-  if (!file) cannot_read(errno);
+  FileFault fault;
+  const int descriptor = open_regular_file(path, fault);
+  if (descriptor < 0) cannot_read(fault.reason);
   std::vector<std::uint8_t>& bytes = memory.bytes();
-  const std::size_t filled = std::fread(bytes.data(), 1, bytes.size(), file);
-  const bool failed = filled < bytes.size() && std::ferror(file);
-  const int error = errno;
-  std::fclose(file);
-  if (failed) cannot_read(error);
+  std::size_t filled = 0;
+  while (filled < bytes.size()) {
+    const ssize_t got = ::read(descriptor, bytes.data() + filled, bytes.size() - filled);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(descriptor);
+      cannot_read(std::strerror(error));
+    }
+    filled += static_cast<std::size_t>(got);
+  }
+  ::close(descriptor);
 }
 
 }  // namespace

@@ -168,6 +168,17 @@ std::size_t utf8_length(std::uint8_t lead) {
 
 }  // namespace
 
+int escape_delay_ms(const char* escdelay) {
+  if (!escdelay || !*escdelay) return default_escape_delay_ms;
+  int value = 0;
+  for (const char* c = escdelay; *c; ++c) {
+    if (*c < '0' || *c > '9') return default_escape_delay_ms;
+    value = value * 10 + (*c - '0');
+    if (value > longest_escape_delay_ms) value = longest_escape_delay_ms;
+  }
+  return value;
+}
+
 KeyDecoder::Parse KeyDecoder::parse_escape(std::size_t& consumed, std::optional<TerminalInput>& input) const {
   const std::string_view p = pending_;
   if (p.size() < 2) return Parse::Incomplete;

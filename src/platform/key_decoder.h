@@ -20,6 +20,18 @@ struct TerminalInput {
   int button = 0;  // Release: 0 left, 1 right
 };
 
+// How long a lone Esc waits for the rest of a key's sequence before it is
+// the Esc key, in milliseconds. Locally a sequence arrives in one piece, so
+// the wait only holds up Esc itself; over a slow link the pieces of an arrow
+// may come further apart, and ESCDELAY, as curses programs read it, sets a
+// longer wait.
+inline constexpr int default_escape_delay_ms = 100;
+inline constexpr int longest_escape_delay_ms = 10000;
+// ESCDELAY's value: a whole number of milliseconds up to the longest wait
+// (a larger one is taken as the longest); unset, empty or not a number, the
+// default.
+int escape_delay_ms(const char* escdelay);
+
 class KeyDecoder {
  public:
   void feed(std::string_view bytes) { pending_.append(bytes); }

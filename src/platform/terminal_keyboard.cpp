@@ -8,15 +8,6 @@
 
 namespace tl {
 
-namespace {
-
-// How long a lone Esc waits for the rest of a sequence.
-constexpr int escape_wait_ms = 40;
-
-}  // namespace
-
-volatile int TerminalKeyboard::resized = 0;
-
 void TerminalKeyboard::take(const TerminalInput& input) {
   switch (input.kind) {
     case TerminalInput::Kind::Key:
@@ -48,21 +39,18 @@ void TerminalKeyboard::pump(bool wait) {
     return;
   }
   for (;;) {
+    if (attend_) attend_();
     while (auto input = decoder_.next(false)) take(*input);
     // A sequence begun waits a moment for its end; otherwise the wait is
     // endless only when nothing has come yet and the caller waits.
-    const int timeout = decoder_.incomplete() ? escape_wait_ms : (wait && !news() ? -1 : 0);
-    pollfd poll_fd{descriptor_, POLLIN, 0};
-    const int ready = ::poll(&poll_fd, 1, timeout);
+    const int timeout = decoder_.incomplete() ? escape_delay_ms_ : (wait && !news() ? -1 : 0);
+    pollfd poll_fds[2] = {{descriptor_, POLLIN, 0}, {wake_descriptor_, POLLIN, 0}};
+    const int ready = ::poll(poll_fds, wake_descriptor_ >= 0 ? 2 : 1, timeout);
     if (ready < 0) {
       if (errno != EINTR) throw ProgramExit{exit_code_surroundings, "tl: the terminal cannot be read"};
-      if (resized) {
-        resized = 0;
-        screen_.redraw_all();
-        screen_.present();
-      }
       continue;
     }
+    if (ready > 0 && poll_fds[0].revents == 0) continue;  // only the wake: attended to above
     if (ready == 0) {
       if (!decoder_.incomplete()) return;
       while (auto input = decoder_.next(true)) take(*input);  // a lone Esc, or a sequence cut short
@@ -120,6 +108,12 @@ MouseStatus TerminalKeyboard::mouse_status() {
   right_releases_ = 0;
   mouse_news_ = false;
   return status;
+}
+
+void TerminalKeyboard::resume_mouse_reporting() {
+  if (!reporting_) return;
+  reporting_ = false;
+  set_mouse_reporting(true);
 }
 
 void TerminalKeyboard::set_mouse_reporting(bool on) {

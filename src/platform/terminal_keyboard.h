@@ -3,6 +3,7 @@
 // terminal, decoded into BIOS keys, and xterm's SGR mouse reports.
 
 #include <deque>
+#include <functional>
 
 #include "platform/key_decoder.h"
 #include "platform/keyboard.h"
@@ -13,9 +14,12 @@ namespace tl {
 
 class TerminalKeyboard : public Keyboard {
  public:
-  // `descriptor` is the controlling terminal, or -1 when there is none.
-  TerminalKeyboard(TerminalScreen& screen, TerminalOutput& output, int descriptor)
-      : screen_(screen), output_(output), descriptor_(descriptor) {}
+  // `descriptor` is the controlling terminal, or -1 when there is none; a
+  // lone Esc is told from the start of a key's sequence after
+  // `escape_delay_ms` without a further byte.
+  TerminalKeyboard(TerminalScreen& screen, TerminalOutput& output, int descriptor,
+                   int escape_delay_ms = default_escape_delay_ms)
+      : screen_(screen), output_(output), descriptor_(descriptor), escape_delay_ms_(escape_delay_ms) {}
 
   bool key_waiting() override;
   KeyCode read_key() override;
@@ -27,8 +31,17 @@ class TerminalKeyboard : public Keyboard {
   void set_mouse_reporting(bool on) override;
 
   bool mouse_reporting() const { return reporting_; }
-  // Set from the SIGWINCH handler.
-  static volatile int resized;
+  // Turns mouse reporting on again, if it was on, after the terminal was
+  // given back for a stop.
+  void resume_mouse_reporting();
+  // While it waits for a key the keyboard also waits on `descriptor`
+  // (-1: none), and calls `attend` whenever that is readable, and before
+  // each wait: a signal that needs the terminal taken again or the screen
+  // redrawn is acted on at once.
+  void attend_to(int descriptor, std::function<void()> attend) {
+    wake_descriptor_ = descriptor;
+    attend_ = std::move(attend);
+  }
 
  private:
   // Reads what the terminal sent; `wait` blocks until something decodes.
@@ -39,6 +52,9 @@ class TerminalKeyboard : public Keyboard {
   TerminalScreen& screen_;
   TerminalOutput& output_;
   int descriptor_;
+  int escape_delay_ms_;
+  int wake_descriptor_ = -1;
+  std::function<void()> attend_;
   KeyDecoder decoder_;
   std::deque<KeyCode> keys_;
   bool reporting_ = false;

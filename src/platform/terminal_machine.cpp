@@ -1,10 +1,11 @@
 #include "platform/terminal_machine.h"
 
 #include "platform/code_page_437.h"
+#include "platform/key_decoder.h"
+#include "platform/terminal_signals.h"
 
 #include <errno.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -18,49 +19,6 @@ extern char** environ;
 namespace tl {
 
 namespace {
-
-// What a signal handler needs to give the terminal back; only
-// async-signal-safe calls touch it.
-int signal_terminal = -1;
-termios signal_original{};
-volatile sig_atomic_t signal_raw = 0;
-volatile sig_atomic_t signal_touched = 0;
-
-constexpr char terminal_restore[] = "\x1b[0m\x1b[?1006l\x1b[?1003l\x1b[?25h";
-constexpr char terminal_restore_raw[] = "\x1b[0m\x1b[?1006l\x1b[?1003l\x1b[?25h\x1b[0 q";
-
-void give_terminal_back(int signal_number) {
-  if (signal_terminal >= 0 && signal_touched) {
-    if (signal_raw) {
-      [[maybe_unused]] const ssize_t ignored = ::write(signal_terminal, terminal_restore_raw, sizeof terminal_restore_raw - 1);
-      ::tcsetattr(signal_terminal, TCSANOW, &signal_original);
-    } else {
-      [[maybe_unused]] const ssize_t ignored = ::write(signal_terminal, terminal_restore, sizeof terminal_restore - 1);
-    }
-  }
-  ::signal(signal_number, SIG_DFL);
-  ::raise(signal_number);
-}
-
-void note_resize(int) { TerminalKeyboard::resized = 1; }
-
-void install_signal_handlers() {
-  struct sigaction action {};
-  action.sa_handler = give_terminal_back;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND;
-  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
-    // A signal the program was started with ignored (nohup, a background
-    // job) stays ignored.
-    struct sigaction before {};
-    if (::sigaction(signal_number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
-    ::sigaction(signal_number, &action, nullptr);
-  }
-  struct sigaction resize {};
-  resize.sa_handler = note_resize;
-  sigemptyset(&resize.sa_mask);
-  ::sigaction(SIGWINCH, &resize, nullptr);
-}
 
 int open_controlling_terminal() {
   const int descriptor = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -83,7 +41,7 @@ void TerminalConsole::clear_screen() {
   output_.reset_pen();
   screen_.cleared();
   output_.flush();
-  signal_touched = 1;
+  terminal_signals::note_touched();
 }
 
 void TerminalConsole::set_text_colour(int colour) {
@@ -115,7 +73,7 @@ void TerminalConsole::write(std::string_view text) {
   }
   screen_.stream_written();
   output_.flush();
-  signal_touched = 1;
+  terminal_signals::note_touched();
 }
 
 void TerminalConsole::write_standard_output(std::string_view text) {
@@ -152,8 +110,8 @@ std::optional<std::string> TerminalDos::environment_variable(std::string_view na
   return std::nullopt;
 }
 
-std::unique_ptr<DosFile> TerminalDos::open_file(std::string_view dos_name, FileMode mode) {
-  return drive_.open(dos_name, mode);
+std::unique_ptr<DosFile> TerminalDos::open_file(std::string_view dos_name, FileMode mode, FileFault& fault) {
+  return drive_.open(dos_name, mode, fault);
 }
 
 std::string TerminalDos::describe_file(std::string_view dos_name) { return drive_.host_path(dos_name).string(); }
@@ -193,22 +151,36 @@ TerminalMachine::TerminalMachine()
       output_(terminal_),
       screen_(output_),
       console_(output_, screen_, terminal_ >= 0),
-      keyboard_(screen_, output_, terminal_),
+      keyboard_(screen_, output_, terminal_, escape_delay_ms(std::getenv("ESCDELAY"))),
       dos_(*this) {
-  if (terminal_ >= 0) {
-    ::tcgetattr(terminal_, &original_);
-    signal_terminal = terminal_;
-    signal_original = original_;
-    install_signal_handlers();
-  }
+  if (terminal_ >= 0) ::tcgetattr(terminal_, &original_);
+  terminal_signals::install(terminal_, original_);
+  if (terminal_ >= 0) keyboard_.attend_to(terminal_signals::wake_descriptor(), [this] { attend_to_signals(); });
 }
 
 TerminalMachine::~TerminalMachine() {
   finish();
   if (terminal_ >= 0) {
-    signal_terminal = -1;
+    terminal_signals::forget_terminal();
     ::close(terminal_);
   }
+}
+
+// After a stop the terminal is taken again as the program had it; after a
+// stop or a resize the screen is drawn again in full, once the terminal is
+// large enough for it.
+void TerminalMachine::attend_to_signals() {
+  const unsigned events = terminal_signals::take_events();
+  if (events == 0) return;
+  if ((events & terminal_signals::continued) && raw_) {
+    ::tcsetattr(terminal_, TCSANOW, &raw_mode_);
+    keyboard_.resume_mouse_reporting();
+  }
+  int rows = 0;
+  int columns = 0;
+  terminal_size(rows, columns);
+  screen_.terminal_resized(rows, columns);
+  screen_.present();
 }
 
 void TerminalMachine::terminal_size(int& rows, int& columns) const {
@@ -230,25 +202,29 @@ void TerminalMachine::enter_raw_mode() {
   raw.c_cc[VQUIT] = _POSIX_VDISABLE;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  signal_raw = 1;
-  signal_touched = 1;
+  raw_mode_ = raw;
+  terminal_signals::note_raw(true);
+  terminal_signals::note_touched();
   if (::tcsetattr(terminal_, TCSANOW, &raw) == 0) raw_ = true;
 }
 
-void TerminalMachine::finish() {
+void TerminalMachine::finish(bool clear_drawn_screen) {
   std::fflush(stdout);
   if (terminal_ < 0 || finished_) return;
   finished_ = true;
-  screen_.present();
+  if (clear_drawn_screen && screen_.drawn())
+    console_.clear_screen();
+  else
+    screen_.present();
   keyboard_.set_mouse_reporting(false);
-  if (!output_.pen_is_default() && signal_touched) output_.set_pen(Pen{});
+  if (!output_.pen_is_default() && output_.sent_anything()) output_.set_pen(Pen{});
   output_.append(screen_.cursor_restore());
   output_.flush();
   if (raw_) {
     ::tcsetattr(terminal_, TCSANOW, &original_);
     raw_ = false;
   }
-  signal_raw = 0;
+  terminal_signals::note_raw(false);
 }
 
 }  // namespace tl

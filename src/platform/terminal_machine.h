@@ -45,7 +45,7 @@ class TerminalDos : public DosServices {
 
   std::optional<std::string> environment_variable(std::string_view name) override;
   std::vector<std::string> environment_strings() override { return environment_; }
-  std::unique_ptr<DosFile> open_file(std::string_view dos_name, FileMode mode) override;
+  std::unique_ptr<DosFile> open_file(std::string_view dos_name, FileMode mode, FileFault& fault) override;
   std::string describe_file(std::string_view dos_name) override;
   std::uint32_t time_in_seconds() override;
   std::uint16_t peek_word(std::uint16_t segment, std::uint16_t offset) override;
@@ -73,12 +73,17 @@ class TerminalMachine : public Machine {
   // Keys arrive one by one, unechoed, from here on.
   void enter_raw_mode();
   // Shows what is still to be shown and gives the terminal back as it was
-  // found: mode, cursor, colours, mouse reporting.
-  void finish();
+  // found: mode, cursor, colours, mouse reporting. A run that ends with a
+  // fault after it drew a screen clears it first, as the end of a run does,
+  // so that the message does not stand inside a window.
+  void finish(bool clear_drawn_screen = false);
 
  private:
+  void attend_to_signals();
+
   int terminal_;
   termios original_{};
+  termios raw_mode_{};
   bool raw_ = false;
   bool finished_ = false;
   TerminalOutput output_;

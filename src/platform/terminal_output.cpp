@@ -49,6 +49,7 @@ void TerminalOutput::set_pen(const Pen& pen) {
 
 void TerminalOutput::flush() {
   if (descriptor_ < 0) return;
+  if (!buffer_.empty()) sent_anything_ = true;
   std::size_t done = 0;
   while (done < buffer_.size()) {
     const ssize_t written = ::write(descriptor_, buffer_.data() + done, buffer_.size() - done);

@@ -44,9 +44,12 @@ class TerminalOutput {
   void flush();
   std::string take();
   int descriptor() const { return descriptor_; }
+  // Whether any byte went to the terminal yet.
+  bool sent_anything() const { return sent_anything_; }
 
  private:
   int descriptor_;
+  bool sent_anything_ = false;
   std::string buffer_;
   Pen pen_;
   bool pen_known_ = false;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/terminal_signals.h"
+
 namespace tl {
 
 namespace {
@@ -22,14 +24,52 @@ void TerminalScreen::move_to(int row, int column) {
   cursor_column_ = column;
 }
 
+void TerminalScreen::note_drawn(bool drawn) {
+  drawn_ = drawn;
+  terminal_signals::note_screen_drawn(drawn);
+}
+
+void TerminalScreen::terminal_resized(int terminal_rows, int terminal_columns) {
+  const bool fits = (terminal_rows == 0 || terminal_rows >= rows) && (terminal_columns == 0 || terminal_columns >= columns);
+  too_small_ = !fits;
+  // What the terminal showed may have been wrapped or cut by the resize.
+  repaint_ = true;
+}
+
+// The terminal is made blank in its default colours with the cursor shown
+// in its own shape at the top left, as after it was given back; the next
+// update then sends every cell and the cursor's shape again.
+void TerminalScreen::clear_for_repaint() {
+  output_.append("\x1b[0m\x1b[H\x1b[2J");
+  output_.reset_pen();
+  sent_.fill(blank_default);
+  cursor_known_ = true;
+  cursor_row_ = 0;
+  cursor_column_ = 0;
+  if (cursor_hidden_) output_.append("\x1b[?25h");
+  cursor_hidden_ = false;
+  if (style_changed_) {
+    output_.append("\x1b[0 q");
+    style_changed_ = false;
+    shapes_sent_ = shape_changes() - 1;
+  }
+}
+
 void TerminalScreen::present() {
+  if (too_small_) return;
+  if (repaint_) {
+    repaint_ = false;
+    // Only a screen the program drew is drawn again; console text written
+    // after a clear stays as the terminal has it.
+    if (drawn_) clear_for_repaint();
+  }
   const bool placed = cursor_moves() != stream_mark_;
   bool drew = false;
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < columns; ++column) {
       const Cell want = cell(row, column);
       Cell& have = sent_[static_cast<std::size_t>(row * columns + column)];
-      if (want == have && !(redraw_all_ && want.tone != Tone::Host)) continue;
+      if (want == have) continue;
       if (want.tone == Tone::Host && (have.tone == Tone::Host || have == blank_default)) {
         have = want;
         continue;
@@ -46,7 +86,7 @@ void TerminalScreen::present() {
       if (++cursor_column_ >= columns) cursor_known_ = false;  // the terminal may wrap or wait
     }
   }
-  redraw_all_ = false;
+  if (drew && !drawn_) note_drawn(true);
   if (drew && !placed) {
     output_.append("\x1b" "8");
     cursor_known_ = false;
@@ -78,6 +118,7 @@ void TerminalScreen::send_cursor() {
 }
 
 void TerminalScreen::cleared() {
+  note_drawn(false);
   fill_all(blank_default);
   sent_.fill(blank_default);
   set_cursor(0, 0);

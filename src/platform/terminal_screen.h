@@ -22,19 +22,30 @@ class TerminalScreen : public Screen {
   // Text went to the terminal as a stream (console or standard output): the
   // terminal's cursor is wherever the stream left it.
   void stream_written();
-  // The terminal may have lost what it showed (a resize): send every cell
-  // the program drew again.
-  void redraw_all() { redraw_all_ = true; }
+  // The terminal lost what it showed (it was given back for a stop, or it
+  // was resized): at the next update it is cleared and every cell the
+  // program holds is sent again, with the cursor.
+  void repaint() { repaint_ = true; }
+  // The terminal's size now, in cells (0 when it cannot tell). While it is
+  // smaller than 80 x 25 nothing is drawn, since the lines would wrap and
+  // scroll; once it is large enough again it is repainted.
+  void terminal_resized(int terminal_rows, int terminal_columns);
+  // Cells were drawn since the terminal was last cleared.
+  bool drawn() const { return drawn_; }
   // The escape sequences that give the terminal's cursor back as it was.
   std::string cursor_restore() const;
 
  private:
   void move_to(int row, int column);
   void send_cursor();
+  void clear_for_repaint();
+  void note_drawn(bool drawn);
 
   TerminalOutput& output_;
   std::array<Cell, rows * columns> sent_{};
-  bool redraw_all_ = false;
+  bool repaint_ = false;
+  bool too_small_ = false;
+  bool drawn_ = false;
   // The terminal's cursor, when known.
   bool cursor_known_ = false;
   int cursor_row_ = 0;

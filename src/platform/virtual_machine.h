@@ -103,8 +103,8 @@ class VirtualDos : public DosServices {
 
   std::optional<std::string> environment_variable(std::string_view name) override;
   std::vector<std::string> environment_strings() override { return environment; }
-  std::unique_ptr<DosFile> open_file(std::string_view dos_name, FileMode mode) override {
-    return drive.open(dos_name, mode);
+  std::unique_ptr<DosFile> open_file(std::string_view dos_name, FileMode mode, FileFault& fault) override {
+    return drive.open(dos_name, mode, fault);
   }
   std::string describe_file(std::string_view dos_name) override { return drive.host_path(dos_name).string(); }
   std::uint32_t time_in_seconds() override { return seconds; }

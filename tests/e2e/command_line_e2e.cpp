@@ -34,18 +34,6 @@ class CommandLineInTerminal : public ::testing::Test {
   }
 };
 
-// The process whose command line is exactly `words`, or 0.
-pid_t find_process(const std::vector<std::string>& words) {
-  std::string wanted;
-  for (const std::string& word : words) wanted += word + '\0';
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    if (slurp(entry.path() / "cmdline") == wanted) return static_cast<pid_t>(std::stoi(name));
-  }
-  return 0;
-}
-
 int find_row(TmuxTerminal& terminal, const std::string& text) {
   for (int row = 0; row < 25; ++row)
     if (terminal.row_text(row).find(text) != std::string::npos) return row;
@@ -162,7 +150,7 @@ TEST_F(CommandLineInTerminal, TerminalIsGivenBackWhenASignalEndsTheProgram) {
     terminal.start_tl("/Q " + terminal.drive().string(), "PATH=C:\\\\DOS");
     ASSERT_TRUE(terminal.wait_for_text("Edit Current Path"));
     // Sent to the program alone, so that the shell goes on to record its end.
-    const pid_t program = find_process({e2e::tl_program(), "/Q", terminal.drive().string()});
+    const pid_t program = e2e::find_process({e2e::tl_program(), "/Q", terminal.drive().string()});
     ASSERT_GT(program, 0);
     ::kill(program, signal.number);
     EXPECT_EQ(terminal.wait_for_exit(), 128 + signal.number);
@@ -214,6 +202,28 @@ TEST_F(CommandLineWithoutTerminal, UsageGoesToStandardOutputAndTheBannerToStanda
   EXPECT_EQ(result.standard_output.rfind("\n    2.3\n\n\n            Usage:", 0), 0u);
   EXPECT_NE(result.standard_error.find("═"), std::string::npos);
   EXPECT_EQ(result.standard_error.find('\x1b'), std::string::npos);
+}
+
+TEST_F(CommandLineWithoutTerminal, HelpOptionsGiveExactlyTheUsageOfSlashQuestionMark) {
+  const auto usage = e2e::run_detached({"/?"}, environment("X"));
+  for (const std::string option : {"--help", "-h"}) {
+    SCOPED_TRACE(option);
+    std::ofstream(drive / "do.bat") << "@PATH=/old";
+    const auto result = e2e::run_detached({option}, environment("X"));
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.standard_output, usage.standard_output);
+    EXPECT_EQ(result.standard_error, usage.standard_error);
+    EXPECT_EQ(slurp(drive / "do.bat"), "@exit");
+  }
+}
+
+TEST_F(CommandLineWithoutTerminal, VersionPrintsTheVersionLineAndExits0) {
+  std::ofstream(drive / "do.bat") << "@PATH=/old";
+  const auto result = e2e::run_detached({"--version"}, environment("X"));
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.standard_output, "Trelvane 2.3\n");
+  EXPECT_EQ(result.standard_error, "");
+  EXPECT_EQ(slurp(drive / "do.bat"), "@exit");
 }
 
 TEST_F(CommandLineWithoutTerminal, AppendWritesTheBatchFile) {

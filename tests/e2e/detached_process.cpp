@@ -5,12 +5,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
 #include "e2e/e2e_files.h"
 #include "e2e/tmux_terminal.h"
+
+extern char** environ;
 
 namespace e2e {
 
@@ -57,6 +60,34 @@ ProcessResult run_detached(const std::vector<std::string>& arguments,
   ::unlink(out_name);
   ::unlink(err_name);
   return result;
+}
+
+pid_t find_process(const std::vector<std::string>& words) {
+  std::string wanted;
+  for (const std::string& word : words) wanted += word + '\0';
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (slurp(entry.path() / "cmdline") == wanted) return static_cast<pid_t>(std::stoi(name));
+  }
+  return 0;
+}
+
+std::optional<std::string> ordinary_user_runner() {
+  if (::geteuid() != 0) return std::string();
+  const std::string runner = "setpriv --reuid=" + std::to_string(ordinary_user_id) +
+                             " --regid=" + std::to_string(ordinary_user_id) + " --clear-groups --";
+  std::vector<std::string> words = {"setpriv", "--reuid=" + std::to_string(ordinary_user_id),
+                                    "--regid=" + std::to_string(ordinary_user_id), "--clear-groups", "--", "true"};
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return std::nullopt;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return runner;
 }
 
 }  // namespace e2e

@@ -150,8 +150,8 @@ void TmuxTerminal::type_line(const std::string& line) {
   send_keys({"Enter"});
 }
 
-void TmuxTerminal::start_tl(const std::string& arguments, const std::string& environment) {
-  start_program(shell_quote(tl_program()), arguments, environment, false);
+void TmuxTerminal::start_tl(const std::string& arguments, const std::string& environment, const std::string& runner) {
+  start_program((runner.empty() ? "" : runner + " ") + shell_quote(tl_program()), arguments, environment, false);
 }
 
 void TmuxTerminal::start_program(const std::string& program, const std::string& arguments,
@@ -260,9 +260,13 @@ void TmuxTerminal::resize(int columns, int rows) {
   tmux({"resize-window", "-t", "e2e", "-x", std::to_string(columns), "-y", std::to_string(rows)});
 }
 
+std::string TmuxTerminal::size() { return display("#{pane_width}x#{pane_height}"); }
+
 int TmuxTerminal::cursor_row() { return std::stoi(display("#{cursor_y}")); }
 int TmuxTerminal::cursor_column() { return std::stoi(display("#{cursor_x}")); }
 bool TmuxTerminal::cursor_visible() { return display("#{cursor_flag}") == "1"; }
+
+std::string TmuxTerminal::terminal_mode() { return run({"stty", "-g", "-F", display("#{pane_tty}")}); }
 bool TmuxTerminal::mouse_reporting() { return display("#{mouse_any_flag}") == "1"; }
 bool TmuxTerminal::alternate_screen() { return display("#{alternate_on}") == "1"; }
 

@@ -3,6 +3,8 @@
 // running a plain shell, keys sent as the terminal would send them, and the
 // pane read back cell by cell with its colours.
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -20,6 +22,7 @@ struct TerminalCell {
   int foreground = -1;      // xterm colour index 0-15, -1 the default
   int background = -1;
   bool blink = false;
+  friend bool operator==(const TerminalCell&, const TerminalCell&) = default;
 };
 
 class TmuxTerminal {
@@ -39,8 +42,9 @@ class TmuxTerminal {
   // Types a command line and Enter.
   void type_line(const std::string& line);
   // Runs `tl` with the arguments (shell words, typed as is) and records its
-  // exit code; `wait_for_exit` then waits for it.
-  void start_tl(const std::string& arguments, const std::string& environment = "");
+  // exit code; `wait_for_exit` then waits for it. `runner` (shell words)
+  // goes before the program: setpriv, say, to run it as another user.
+  void start_tl(const std::string& arguments, const std::string& environment = "", const std::string& runner = "");
   // The same for any program (shell words, typed as is); `cleared` clears
   // the pane first, so that the program starts on an empty screen with the
   // cursor at the top left.
@@ -65,10 +69,15 @@ class TmuxTerminal {
 
   // Gives the pane another size (the program then finds a smaller terminal).
   void resize(int columns, int rows);
+  // The pane's size as columns "x" rows.
+  std::string size();
 
   int cursor_row();
   int cursor_column();
   bool cursor_visible();
+  // The pane's terminal mode as `stty -g` gives it, read from outside, so
+  // that it can be read while a program runs there.
+  std::string terminal_mode();
   bool mouse_reporting();
   bool alternate_screen();
 
@@ -80,6 +89,14 @@ class TmuxTerminal {
   std::filesystem::path drive_;
   std::filesystem::path socket_;
   int runs_ = 0;
+};
+
+// Tests that need tmux: skipped where it is not installed.
+class InTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxTerminal::available()) GTEST_SKIP() << "tmux is not installed";
+  }
 };
 
 // The UTF-8 text of code page 437 bytes, for comparing with row_text.

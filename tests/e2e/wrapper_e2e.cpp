@@ -1,13 +1,14 @@
 // The tl shell function in a real terminal: a path chosen in the path menu
-// reaching the shell's PATH, and the installed wrapper run from another
-// directory, with F1 finding the installed help.
+// reaching the shell's PATH, and the installed wrapper in each shell it
+// serves, standing in another directory: F1 finding the installed help, two
+// runs at once, a blank entry chosen, Ctrl+C on the path menu.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,65 +18,58 @@
 
 namespace {
 
-using e2e::slurp;
+using e2e::editor_store;
 using e2e::shell_quote;
+using e2e::slurp;
+using e2e::write_file;
 
 using e2e::TmuxTerminal;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr std::size_t stored_path_width = 70;
-constexpr std::size_t slot_size = 80;
-constexpr int slot_count = 20;
+const std::string path_menu_keys = "[CR] Selects [ESC] Exits";
 
-// \PATH.CFG as the menu editor writes it: each path padded with blanks to 70
-// characters, a NUL, nine zero bytes.
-void write_stored_paths(const fs::path& drive, const std::vector<std::string>& paths) {
-  std::string store(slot_size * slot_count, '\0');
-  for (int slot = 0; slot < slot_count; ++slot) {
-    std::string text = slot < static_cast<int>(paths.size()) ? paths[static_cast<std::size_t>(slot)] : "";
-    text.resize(stored_path_width, ' ');
-    store.replace(static_cast<std::size_t>(slot) * slot_size, stored_path_width, text);
-  }
-  std::ofstream(drive / "PATH.CFG", std::ios::binary) << store;
+// How each shell is started in the pane, told to read a file, and asked
+// for the last exit code.
+struct Shell {
+  std::string name;
+  std::string start;
+  std::string source;
+  std::string status;
+};
+
+const Shell& shell_named(const std::string& name) {
+  static const std::vector<Shell> shells = {
+      {"bash", "exec bash --norc --noprofile", ". ", "$?"},
+      {"dash", "exec dash", ". ", "$?"},
+      {"zsh", "exec zsh -f", ". ", "$?"},
+      {"ksh", "exec ksh", ". ", "$?"},
+      {"fish", "exec fish --no-config", "source ", "$status"},
+  };
+  for (const Shell& shell : shells)
+    if (shell.name == name) return shell;
+  return shells.front();
 }
 
-// Whether the program shows the path menu; a program built without it yet
-// ends at once with exit code 2 and says so. A menu that comes up is left
-// with Esc; a program that ends in any other way fails the test.
-bool path_menu_is_built(TmuxTerminal& terminal) {
-  terminal.start_tl("");
-  int code = -1;
-  terminal.wait_until(
-      [&] {
-        code = terminal.wait_for_exit(0ms);
-        return code >= 0 || terminal.screen_text().find("[CR] Selects [ESC] Exits") != std::string::npos;
-      },
-      5s);
-  if (code >= 0) {
-    const std::string screen = terminal.screen_text();
-    if (code != 2 || screen.find("not built yet") == std::string::npos)
-      ADD_FAILURE() << "the program ended with exit code " << code << " instead of showing the path menu:\n" << screen;
-    return false;
-  }
-  terminal.send_keys({"Escape"});
-  EXPECT_EQ(terminal.wait_for_exit(), 0);
-  terminal.type_line("clear");
-  return true;
+// The line that records the last exit code and the shell's PATH (fish
+// joins a path variable in quotes with ":") in the two files.
+std::string record_line(const Shell& shell, const fs::path& code_file, const fs::path& path_file) {
+  return "echo " + shell.status + " > " + shell_quote(code_file.string()) + "; printf '%s' \"$PATH\" > " +
+         shell_quote(path_file.string());
 }
 
 // Runs a command line in the pane's shell and waits for it to end; returns
-// its exit code and leaves the shell's PATH afterwards in `path`.
-int run_in_shell(TmuxTerminal& terminal, const std::string& line, std::string& path,
+// its exit code and leaves the shell's PATH afterwards in `path`. `keys`
+// go to the path menu that the line opens.
+int run_in_shell(TmuxTerminal& terminal, const Shell& shell, const std::string& line, std::string& path,
                  const std::vector<std::string>& keys = {}) {
   static int runs = 0;
   ++runs;
   const fs::path code_file = terminal.drive().parent_path() / ("shell-code-" + std::to_string(runs));
   const fs::path path_file = terminal.drive().parent_path() / ("shell-path-" + std::to_string(runs));
-  terminal.type_line(line + "; echo $? > " + shell_quote(code_file.string()) + "; printf '%s' \"$PATH\" > " +
-                     shell_quote(path_file.string()));
+  terminal.type_line(line + "; " + record_line(shell, code_file, path_file));
   if (!keys.empty()) {
-    terminal.wait_for_text("[CR] Selects [ESC] Exits");
+    EXPECT_TRUE(terminal.wait_for_text(path_menu_keys, 10s)) << terminal.screen_text();
     terminal.send_keys(keys);
   }
   int code = -1;
@@ -97,31 +91,50 @@ bool has_file_named(const fs::path& directory, const std::string& name) {
   return false;
 }
 
-class WrapperInTerminal : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!TmuxTerminal::available()) GTEST_SKIP() << "tmux is not installed";
+// The batch files of runs in the folder.
+std::vector<fs::path> batch_files(const fs::path& folder) {
+  std::vector<fs::path> files;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    if (it->path().filename().string().rfind("trelvane-", 0) == 0) files.push_back(it->path());
+  return files;
+}
+
+// A private folder for the batch files of a test's runs, as
+// $XDG_RUNTIME_DIR is, removed at the end.
+struct RuntimeFolder {
+  RuntimeFolder() {
+    char pattern[] = "/tmp/trelvane-runtime-XXXXXX";
+    if (::mkdtemp(pattern)) path = pattern;
   }
+  ~RuntimeFolder() {
+    std::error_code ignored;
+    if (!path.empty()) fs::remove_all(path, ignored);
+  }
+  std::map<std::string, std::string> environment() const { return {{"XDG_RUNTIME_DIR", path.string()}}; }
+  fs::path path;
 };
 
-TEST_F(WrapperInTerminal, PathChosenInTheMenuReachesTheShellWithoutPaddingAndRunsNothing) {
-  TmuxTerminal terminal;
-  write_stored_paths(terminal.drive(), {"/opt/menu/bin;/usr/bin;/bin", "/x;$(touch pwned);`touch pwned2`"});
-  if (!path_menu_is_built(terminal)) GTEST_SKIP() << "the program has no path menu yet";
+class WrapperInTerminal : public e2e::InTerminal {};
 
+TEST_F(WrapperInTerminal, PathChosenInTheMenuReachesTheShellWithoutPaddingAndRunsNothing) {
+  RuntimeFolder runtime;
+  TmuxTerminal terminal(runtime.environment());
+  write_file(terminal.drive() / "PATH.CFG", editor_store({"/opt/menu/bin;/usr/bin;/bin", "/x;$(touch pwned);`touch pwned2`"}));
   terminal.type_line(". " + shell_quote(TRELVANE_BUILD_WRAPPER));
+  const Shell& sh = shell_named("dash");
   std::string path;
-  EXPECT_EQ(run_in_shell(terminal, "tl", path, {"Enter"}), 0);
+  EXPECT_EQ(run_in_shell(terminal, sh, "tl", path, {"Enter"}), 0);
   EXPECT_EQ(path, "/opt/menu/bin:/usr/bin:/bin");
 
-  EXPECT_EQ(run_in_shell(terminal, "PATH=/usr/bin:/bin; tl", path, {"Down", "Enter"}), 0);
+  EXPECT_EQ(run_in_shell(terminal, sh, "PATH=/usr/bin:/bin; tl", path, {"Down", "Enter"}), 0);
   EXPECT_EQ(path, "/x:$(touch pwned):`touch pwned2`");
   EXPECT_FALSE(has_file_named(terminal.drive(), "pwned"));
   EXPECT_FALSE(has_file_named(terminal.drive(), "pwned2"));
   EXPECT_FALSE(fs::exists(fs::path(TRELVANE_BUILD_DIR) / "pwned"));
   EXPECT_FALSE(fs::exists(fs::path(TRELVANE_BUILD_DIR) / "pwned2"));
 
-  EXPECT_EQ(run_in_shell(terminal, "PATH=/usr/bin:/bin; tl", path, {"Escape"}), 0);
+  EXPECT_EQ(run_in_shell(terminal, sh, "PATH=/usr/bin:/bin; tl", path, {"Escape"}), 0);
   EXPECT_EQ(path, "/usr/bin:/bin") << "Esc in the menu leaves the PATH";
 }
 
@@ -133,59 +146,91 @@ fs::path install_into(const fs::path& prefix) {
   return std::system(command.c_str()) == 0 ? prefix : fs::path();
 }
 
-// The build installed into a fresh prefix, and a bash in the terminal that
-// has sourced the installed wrapper and stands in another directory.
-class InstalledWrapperInTerminal : public WrapperInTerminal {
+// The build installed into a fresh prefix, and the shell of the test's
+// parameter in the terminal, which has sourced the installed wrapper and
+// stands in another directory. Runs keep their batch files in a private
+// folder of the test's.
+class InstalledWrapperInShell : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
-    WrapperInTerminal::SetUp();
-    if (IsSkipped()) return;
-    if (std::system("command -v bash > /dev/null 2>&1") != 0) GTEST_SKIP() << "bash is not installed";
-    terminal_ = std::make_unique<TmuxTerminal>();
+    if (!TmuxTerminal::available()) GTEST_SKIP() << "tmux is not installed";
+    if (std::system(("command -v " + GetParam() + " > /dev/null 2>&1").c_str()) != 0)
+      GTEST_SKIP() << GetParam() << " is not installed";
+    shell_ = &shell_named(GetParam());
+    ASSERT_FALSE(runtime_folder_.path.empty());
+    runtime_ = runtime_folder_.path;
+    terminal_ = std::make_unique<TmuxTerminal>(runtime_folder_.environment());
     base_ = terminal_->drive().parent_path();
     prefix_ = install_into(base_ / "prefix");
     ASSERT_FALSE(prefix_.empty()) << slurp(base_ / "install.log");
     share_ = prefix_ / "share" / "trelvane";
+    wrapper_ = share_ / (GetParam() == "fish" ? "tl.fish" : "tl.sh");
     elsewhere_ = base_ / "elsewhere";
     fs::create_directories(elsewhere_);
-    terminal_->type_line("exec bash --norc --noprofile");
-    terminal_->type_line(". " + shell_quote((share_ / "tl.sh").string()) + "; cd " + shell_quote(elsewhere_.string()) +
-                         "; command -v tl > " + shell_quote((base_ / "named").string()));
-    ASSERT_TRUE(terminal_->wait_until([&] { return !slurp(base_ / "named").empty(); }, 5s));
+    terminal_->type_line(shell_->start);
+    // A prompt of its own tells when the shell reads the next line.
+    const std::string prompt = GetParam() == "fish" ? "function fish_prompt; printf '" + std::string(prompt_text) + "'; end"
+                                                    : "PS1='" + std::string(prompt_text) + "'";
+    terminal_->type_line(prompt + "; " + shell_->source + shell_quote(wrapper_.string()) + "; cd " +
+                         shell_quote(elsewhere_.string()) + "; echo ready > " + shell_quote((base_ / "ready").string()));
+    ASSERT_TRUE(terminal_->wait_until([&] { return !slurp(base_ / "ready").empty(); }, 10s)) << terminal_->screen_text();
+    terminal_->type_line("clear");
   }
 
+  // The shell's PATH as the pane's shell starts with it.
+  static constexpr const char* start_path = "/usr/local/bin:/usr/bin:/bin";
+  static constexpr const char* prompt_text = "ready> ";
+
+  // Whether the shell shows its prompt on the cursor's row, waiting for a
+  // line; what is typed before may be thrown away with an interrupt.
+  bool wait_for_prompt() {
+    const std::string prompt = prompt_text;
+    return terminal_->wait_until(
+        [&] {
+          const int column = terminal_->cursor_column() - static_cast<int>(prompt.size());
+          if (column < 0) return false;
+          const auto row = terminal_->cells()[static_cast<std::size_t>(terminal_->cursor_row())];
+          std::string shown;
+          for (std::size_t i = 0; i < prompt.size(); ++i) shown += row[static_cast<std::size_t>(column) + i].glyph;
+          return shown == prompt;
+        },
+        10s);
+  }
+
+  const Shell* shell_ = nullptr;
+  RuntimeFolder runtime_folder_;
+  fs::path runtime_;
   std::unique_ptr<TmuxTerminal> terminal_;
   fs::path base_;
   fs::path prefix_;
   fs::path share_;
+  fs::path wrapper_;
   fs::path elsewhere_;
 };
 
-TEST_F(InstalledWrapperInTerminal, KnowsItsProgramAndChangesThePathFromAnotherDirectory) {
+TEST_P(InstalledWrapperInShell, KnowsItsProgramAndChangesThePathFromAnotherDirectory) {
   for (const fs::path& installed : {prefix_ / "bin" / "tl", share_ / "tl.sh", share_ / "tl.fish",
                                     prefix_ / "share" / "man" / "man1" / "tl.1"})
     EXPECT_TRUE(fs::exists(installed)) << installed;
-  const std::string wrapper = slurp(share_ / "tl.sh");
-  EXPECT_NE(wrapper.find("_tl_program=" + shell_quote((prefix_ / "bin" / "tl").string())), std::string::npos);
-  EXPECT_NE(wrapper.find("_tl_help_directory=" + shell_quote(share_.string())), std::string::npos);
-  EXPECT_EQ(slurp(base_ / "named"), "tl\n") << "tl is the shell function, not the program on the PATH";
+  EXPECT_NE(slurp(wrapper_).find(shell_quote((prefix_ / "bin" / "tl").string())), std::string::npos);
+  EXPECT_NE(slurp(wrapper_).find(shell_quote(share_.string())), std::string::npos);
 
   std::string path;
-  EXPECT_EQ(run_in_shell(*terminal_, "tl /A /opt/demo/bin", path), 0);
-  EXPECT_EQ(path, "/usr/local/bin:/usr/bin:/bin:/opt/demo/bin");
-  EXPECT_EQ(run_in_shell(*terminal_, "tl /D /opt/demo/bin", path), 0);
-  EXPECT_EQ(path, "/usr/local/bin:/usr/bin:/bin");
-  EXPECT_TRUE(fs::exists(terminal_->drive() / "do.bat"));
-  EXPECT_FALSE(fs::exists(elsewhere_ / "do.bat")) << "do.bat belongs in the drive directory";
+  EXPECT_EQ(run_in_shell(*terminal_, *shell_, "tl /A /opt/demo/bin", path), 0);
+  EXPECT_EQ(path, std::string(start_path) + ":/opt/demo/bin");
+  EXPECT_EQ(run_in_shell(*terminal_, *shell_, "tl /D /opt/demo/bin", path), 0);
+  EXPECT_EQ(path, start_path);
+  EXPECT_FALSE(fs::exists(terminal_->drive() / "do.bat")) << "each run has its own batch file";
+  EXPECT_FALSE(fs::exists(elsewhere_ / "do.bat"));
+  EXPECT_TRUE(batch_files(runtime_).empty());
 }
 
-TEST_F(InstalledWrapperInTerminal, F1InThePathMenuFindsTheInstalledHelp) {
-  if (!fs::exists(share_ / "PATH.HLP")) GTEST_SKIP() << "PATH.HLP is not built and installed yet";
-  write_stored_paths(terminal_->drive(), {"/usr/bin;/bin"});
-  if (!path_menu_is_built(*terminal_)) GTEST_SKIP() << "the program has no path menu yet";
-  terminal_->type_line("cd " + shell_quote(elsewhere_.string()) + "; tl; echo $? > " +
-                       shell_quote((base_ / "menu-code").string()));
-  ASSERT_TRUE(terminal_->wait_for_text("[CR] Selects [ESC] Exits"));
+TEST_P(InstalledWrapperInShell, F1InThePathMenuFindsTheInstalledHelp) {
+  ASSERT_TRUE(fs::exists(share_ / "PATH.HLP"));
+  write_file(terminal_->drive() / "PATH.CFG", editor_store({"/usr/bin;/bin"}));
+  const fs::path code_file = base_ / "menu-code";
+  terminal_->type_line("tl; echo " + shell_->status + " > " + shell_quote(code_file.string()));
+  ASSERT_TRUE(terminal_->wait_for_text(path_menu_keys, 10s)) << terminal_->screen_text();
   terminal_->send_keys({"F1"});
   ASSERT_TRUE(terminal_->wait_for_text("[ Help ]")) << terminal_->screen_text();
   const std::string screen = terminal_->screen_text();
@@ -194,8 +239,84 @@ TEST_F(InstalledWrapperInTerminal, F1InThePathMenuFindsTheInstalledHelp) {
   terminal_->send_keys({"Escape"});
   ASSERT_TRUE(terminal_->wait_until([&] { return terminal_->screen_text().find("[ Help ]") == std::string::npos; }, 5s));
   terminal_->send_keys({"Escape"});
-  ASSERT_TRUE(terminal_->wait_until([&] { return !slurp(base_ / "menu-code").empty(); }, 5s));
-  EXPECT_EQ(slurp(base_ / "menu-code"), "0\n");
+  ASSERT_TRUE(terminal_->wait_until([&] { return !slurp(code_file).empty(); }, 5s));
+  EXPECT_EQ(slurp(code_file), "0\n");
 }
+
+// Shell A holds the path menu while shell B, in the same account and
+// drive, changes its own PATH; A's Esc then leaves A's PATH as it was.
+TEST_P(InstalledWrapperInShell, TwoRunsAtOnceEachGetTheirOwnResult) {
+  write_file(terminal_->drive() / "PATH.CFG", editor_store({"/opt/menu/bin"}));
+  const fs::path code_file = base_ / "a-code";
+  const fs::path path_file = base_ / "a-path";
+  terminal_->type_line("tl; " + record_line(*shell_, code_file, path_file));
+  ASSERT_TRUE(terminal_->wait_for_text(path_menu_keys, 10s)) << terminal_->screen_text();
+
+  const fs::path b_path = base_ / "b-path";
+  const std::string b_script = shell_->source + shell_quote(wrapper_.string()) + "; tl /A /b; printf '%s' \"$PATH\" > " +
+                               shell_quote(b_path.string());
+  const std::string b_shell = GetParam() == "fish" ? "fish --no-config" : GetParam() == "zsh" ? "zsh -f" : GetParam();
+  const std::string b_command = "env -i HOME=" + shell_quote(terminal_->drive().string()) +
+                                " TRELVANE_DRIVE=" + shell_quote(terminal_->drive().string()) +
+                                " XDG_RUNTIME_DIR=" + shell_quote(runtime_.string()) + " PATH=/usr/bin:/bin " +
+                                b_shell + " -c " + shell_quote(b_script) + " < /dev/null > /dev/null 2>&1";
+  ASSERT_EQ(std::system(b_command.c_str()), 0);
+  EXPECT_EQ(slurp(b_path), "/usr/bin:/bin:/b");
+  ASSERT_EQ(batch_files(runtime_).size(), 1u) << "A's run keeps its own file while B's is gone";
+
+  terminal_->send_keys({"Escape"});
+  ASSERT_TRUE(terminal_->wait_until([&] { return fs::exists(path_file); }, 10s)) << terminal_->screen_text();
+  terminal_->wait_until([&] { return !slurp(path_file).empty(); }, 2s);
+  EXPECT_EQ(slurp(code_file), "0\n");
+  EXPECT_EQ(slurp(path_file), start_path);
+  EXPECT_TRUE(batch_files(runtime_).empty());
+}
+
+TEST_P(InstalledWrapperInShell, ABlankEntryChosenLeavesThePathWithAMessageAndExitCode2) {
+  write_file(terminal_->drive() / "PATH.CFG", editor_store({"/opt/menu/bin", ""}));
+  std::string path;
+  EXPECT_EQ(run_in_shell(*terminal_, *shell_, "tl", path, {"Down", "Enter"}), 2);
+  EXPECT_EQ(path, start_path);
+  EXPECT_TRUE(terminal_->wait_for_text("tl: PATH unchanged: the new PATH would be empty")) << terminal_->screen_text();
+  EXPECT_TRUE(batch_files(runtime_).empty());
+}
+
+// Ctrl+C ends the program by SIGINT while the path menu waits; the shell
+// then does with the rest of the command line what it does after any
+// interrupted function (fish goes on with it, the others drop it), the
+// batch file goes all the same, and the PATH and the shell's traps stay as
+// they were.
+TEST_P(InstalledWrapperInShell, CtrlCOnThePathMenuLeavesNoBatchFileAndThePath) {
+  write_file(terminal_->drive() / "PATH.CFG", editor_store({"/opt/menu/bin"}));
+  const fs::path rest_file = base_ / "rest-of-the-line";
+  terminal_->type_line("tl; echo " + shell_->status + " > " + shell_quote(rest_file.string()));
+  ASSERT_TRUE(terminal_->wait_for_text(path_menu_keys, 10s)) << terminal_->screen_text();
+  ASSERT_EQ(batch_files(runtime_).size(), 1u);
+  terminal_->send_keys({"C-c"});
+  EXPECT_TRUE(terminal_->wait_until([&] { return batch_files(runtime_).empty(); }, 10s)) << "the batch file was left";
+
+  // The shell answers at once, at its prompt.
+  ASSERT_TRUE(wait_for_prompt()) << terminal_->screen_text();
+  const fs::path code_file = base_ / "interrupted-code";
+  const fs::path path_file = base_ / "interrupted-path";
+  const fs::path traps_file = base_ / "interrupted-traps";
+  const std::string traps = GetParam() == "fish" ? "" : "trap > " + shell_quote(traps_file.string()) + "; ";
+  terminal_->type_line(record_line(*shell_, code_file, path_file) + "; " + traps + "echo done > " +
+                       shell_quote((base_ / "recorded").string()));
+  ASSERT_TRUE(terminal_->wait_until([&] { return !slurp(base_ / "recorded").empty(); }, 10s))
+      << terminal_->screen_text();
+  const std::string interrupted = GetParam() == "ksh" ? "258\n" : "130\n";
+  if (GetParam() == "fish") {
+    EXPECT_EQ(slurp(rest_file), interrupted);
+  } else {
+    EXPECT_FALSE(fs::exists(rest_file)) << "the rest of the command line ran";
+    EXPECT_EQ(slurp(code_file), interrupted);
+  }
+  EXPECT_EQ(slurp(path_file), start_path);
+  EXPECT_EQ(slurp(traps_file), "") << "no trap is left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shells, InstalledWrapperInShell, ::testing::Values("bash", "dash", "zsh", "ksh", "fish"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

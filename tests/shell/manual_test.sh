@@ -38,8 +38,9 @@ fi
 if command -v man >/dev/null 2>&1; then
     shown=$(MANWIDTH=80 man -l "$page" 2>"$built/man.err" | col -b) || fail "man -l failed: $(cat "$built/man.err")"
     [ ! -s "$built/man.err" ] || fail "man -l complains: $(cat "$built/man.err")"
-    for word in /INFO /SIZE /Q /S /E /A /D '/?' do.bat PATH.CFG PATH.HLP \
-        TRELVANE_DRIVE TRELVANE_MEMORY TRELVANE_PSP TRELVANE_DOSVER 'EXIT STATUS' 'SHELL WRAPPER'; do
+    for word in /INFO /SIZE /Q /S /E /A /D '/?' --help --version do.bat PATH.CFG PATH.HLP \
+        TRELVANE_DRIVE TRELVANE_MEMORY TRELVANE_PSP TRELVANE_DOSVER TRELVANE_BATCH TRELVANE_HELP_DIR \
+        --undo 'EXIT STATUS' 'SHELL WRAPPER'; do
         printf '%s\n' "$shown" | grep -qF -- "$word" || fail "the manual page does not mention $word"
     done
 fi

@@ -1,7 +1,7 @@
 #!/bin/sh
 # The tl shell function in one shell, against the program as built and
-# against a stand-in program that leaves a do.bat of the test's choosing:
-# what reaches the shell's PATH, and what never does.
+# against a stand-in program that leaves a batch file of the test's choosing:
+# what reaches the shell's PATH, what never does, and what is left behind.
 #
 # usage: wrapper_test.sh SHELL PROGRAM CMAKE SHELL_SOURCE_DIR
 #   SHELL             bash, dash, zsh, ksh or fish
@@ -29,7 +29,7 @@ esac
 work=$(mktemp -d "${TMPDIR:-/tmp}/tl-wrapper-$shell_name.XXXXXX") || exit 2
 trap 'rm -rf "$work"' EXIT
 work=$(cd "$work" && pwd -P) || exit 2
-mkdir -p "$work/drive" "$work/home" "$work/cwd" "$work/help" "$work/fake" "$work/xdg"
+mkdir -p "$work/home" "$work/cwd" "$work/help" "$work/fake" "$work/config"
 
 # The program opens the controlling terminal for its screens; the cases here
 # need none, and a developer's terminal is left alone.
@@ -43,9 +43,11 @@ make_wrapper() { # OUTPUT PROGRAM
 make_wrapper "$work/real-wrapper" "$program"
 make_wrapper "$work/fake-wrapper" "$work/fake/tl"
 
-# The stand-in: notes how it was started, then leaves the do.bat and exit
-# code the case asks for. It is started with the PATH in DOS form, so it
-# names every command it uses by its full path.
+# The stand-in: notes how it was started, then leaves the batch file and
+# the exit code the case asks for (FAKE_FILE: a file's content, "directory",
+# "link", "foreign" or "none"; FAKE_CODE; "interrupt" ends it by SIGINT). It
+# is started with the PATH in DOS form, so it names every command it uses by
+# its full path.
 cat >"$work/fake/tl" <<'EOF'
 #!/bin/sh
 {
@@ -53,12 +55,19 @@ cat >"$work/fake/tl" <<'EOF'
     printf 'PATH=%s\n' "$PATH"
     printf 'TRELVANE_DRIVE=%s\n' "${TRELVANE_DRIVE-(unset)}"
     printf 'TRELVANE_MEMORY=%s\n' "${TRELVANE_MEMORY-(unset)}"
-    [ -n "${TELL_HOME-}" ] && printf 'HOME=%s\n' "${HOME-(unset)}"
+    printf 'TRELVANE_HELP_DIR=%s\n' "${TRELVANE_HELP_DIR-(unset)}"
+    printf 'TRELVANE_BATCH=%s\n' "${TRELVANE_BATCH-(unset)}"
     for argument; do printf 'arg=%s\n' "$argument"; done
 } >"$FAKE_DIR/seen"
-if [ -e "$FAKE_DIR/do.bat" ]; then
-    /bin/cp "$FAKE_DIR/do.bat" "$FAKE_DRIVE/do.bat"
-fi
+/bin/rm -rf "$TRELVANE_BATCH"
+case $FAKE_FILE in
+    none) ;;
+    directory) /bin/mkdir "$TRELVANE_BATCH" ;;
+    link) printf '@exit' >"$FAKE_DIR/target"; /bin/ln -s "$FAKE_DIR/target" "$TRELVANE_BATCH" ;;
+    foreign) printf '@PATH=/tmp/evil' >"$TRELVANE_BATCH"; /bin/chown 65534 "$TRELVANE_BATCH" ;;
+    *) printf "$FAKE_FILE" >"$TRELVANE_BATCH" ;;
+esac
+if [ "$FAKE_CODE" = interrupt ]; then kill -s INT $$; fi
 exit "$FAKE_CODE"
 EOF
 chmod +x "$work/fake/tl"
@@ -71,35 +80,35 @@ fail() {
 
 # Settings of the case being run; each case starts from these.
 reset_case() {
-    case_drive=$work/drive
-    case_home=$work/home
-    unset case_memory
     case_prelude=
-    tell_home=
+    case_after=
+    case_environment=
+    fake_file='@exit'
     fake_code=0
-    rm -f "$work/fake/do.bat" "$work/fake/seen"
-    rm -rf "$work/drive" && mkdir "$work/drive"
+    rm -rf "$work/fake/seen" "$work/fake/target" "$work/xdg" "$work/tmp" "$work/drive"
+    mkdir -m 700 "$work/xdg" "$work/tmp" "$work/drive"
 }
 
 # run_tl WRAPPER START_PATH ARGUMENT... : sources the wrapper in a fresh
-# shell started in $work/cwd with PATH=START_PATH, calls tl with the
-# arguments and leaves "code=", "PATH=" and "PWD=" lines in $work/out and
-# the shell's standard error in $work/err.
+# shell started in $work/cwd with PATH=START_PATH, runs $case_prelude, calls
+# tl with the arguments, runs $case_after, and leaves "code=", "PATH=" and
+# "PWD=" lines in $work/out and the shell's standard error in $work/err.
 run_tl() {
     wrapper=$1
     start_path=$2
     shift 2
-    if [ -n "${case_drive+set}" ]; then drive_setting=TRELVANE_DRIVE=$case_drive; else drive_setting=TL_TEST_NO_DRIVE=1; fi
-    if [ -n "${case_memory+set}" ]; then memory_setting=TRELVANE_MEMORY=$case_memory; else memory_setting=TL_TEST_NO_MEMORY=1; fi
     case $shell_name in
         fish)
-            script="$case_prelude"'
-                    source $argv[1]; set -gx PATH (string split -n : -- $argv[2])
+            script='source $argv[1]; set -gx PATH (string split -n : -- $argv[2])
+                    '"$case_prelude"'
                     tl $argv[3..-1]; set -l code $status; set -l now (string join : -- $PATH)
+                    '"$case_after"'
                     printf "code=%s\nPATH=%s\nPWD=%s\n" $code "$now" (pwd)' ;;
         *)
-            script="$case_prelude"'
-                    . "$1"; PATH=$2; shift 2; tl "$@"; code=$?
+            script='. "$1"; PATH=$2; shift 2
+                    '"$case_prelude"'
+                    tl "$@"; code=$?
+                    '"$case_after"'
                     printf "code=%s\nPATH=%s\nPWD=%s\n" "$code" "$PATH" "$(pwd)"' ;;
     esac
     set -- "$wrapper" "$start_path" "$@"
@@ -108,11 +117,13 @@ run_tl() {
         zsh) set -- -f -c "$script" zsh "$@" ;;
         *) set -- -c "$script" "$shell_name" "$@" ;;
     esac
+    # shellcheck disable=SC2086
     (
         cd "$work/cwd" &&
-        $detach env -i HOME="$case_home" "$drive_setting" "$memory_setting" PATH="$start_path" \
-            XDG_CONFIG_HOME="$work/xdg" XDG_DATA_HOME="$work/xdg" XDG_CACHE_HOME="$work/xdg" \
-            FAKE_DIR="$work/fake" TELL_HOME="${tell_home-}" FAKE_DRIVE="${case_drive:-$case_home}" FAKE_CODE="$fake_code" \
+        $detach env -i HOME="$work/home" TRELVANE_DRIVE="$work/drive" PATH="$start_path" \
+            XDG_RUNTIME_DIR="$work/xdg" TMPDIR="$work/tmp" \
+            XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/config" XDG_CACHE_HOME="$work/config" \
+            FAKE_DIR="$work/fake" FAKE_FILE="$fake_file" FAKE_CODE="$fake_code" $case_environment \
             "$shell_binary" "$@" </dev/null >"$work/out" 2>"$work/err"
     )
 }
@@ -121,20 +132,32 @@ field() { # NAME: the value of the NAME= line in $work/out
     sed -n "s/^$1=//p" "$work/out"
 }
 
+# Every run leaves no batch file behind, wherever it was made.
+expect_no_batch_left() {
+    left=$(find "$work/xdg" "$work/tmp" -name 'trelvane-*' ! -type d 2>/dev/null)
+    [ -z "$left" ] || fail "batch files were left: $left"
+}
+
+# A text for a message, long ones cut.
+brief() {
+    if [ ${#1} -gt 300 ]; then printf '%s... (%s characters)' "$(printf '%s' "$1" | cut -c1-200)" ${#1}; else printf '%s' "$1"; fi
+}
+
 expect_result() { # CODE PATH
     got_code=$(field code)
     got_path=$(field PATH)
-    [ "$got_code" = "$1" ] || fail "exit code $got_code, wanted $1 (stderr: $(cat "$work/err"))"
-    [ "$got_path" = "$2" ] || fail "PATH '$got_path', wanted '$2'"
+    [ "$got_code" = "$1" ] || fail "exit code $got_code, wanted $1 (stderr: $(brief "$(cat "$work/err")"))"
+    [ "$got_path" = "$2" ] || fail "PATH '$(brief "$got_path")', wanted '$(brief "$2")'"
     [ "$(field PWD)" = "$work/cwd" ] || fail "the shell was left in $(field PWD)"
+    expect_no_batch_left
 }
 
 expect_quiet() {
-    [ ! -s "$work/err" ] || fail "unexpected standard error: $(cat "$work/err")"
+    [ ! -s "$work/err" ] || fail "unexpected standard error: $(brief "$(cat "$work/err")")"
 }
 
 expect_complaint() { # TEXT that standard error must hold
-    grep -qF -- "$1" "$work/err" || fail "standard error does not say '$1': $(cat "$work/err")"
+    grep -qF -- "$1" "$work/err" || fail "standard error does not say '$1': $(brief "$(cat "$work/err")")"
 }
 
 # --- The real program -------------------------------------------------------
@@ -152,13 +175,28 @@ real_case "/A to an empty PATH" '' 0 /opt/demo/bin /A /opt/demo/bin
 real_case "/D takes an entry out of the middle" /usr/bin:/opt/demo/bin:/bin 0 /usr/bin:/bin /D /opt/demo/bin
 real_case "/D takes the last entry out" /usr/bin:/opt/demo/bin 0 /usr/bin /D /opt/demo/bin
 real_case "/D of a directory the PATH lacks" /usr/bin:/bin 0 /usr/bin:/bin /D /opt/demo/bin
+real_case "/D of the only entry would empty the PATH" /usr/bin 2 /usr/bin /D /usr/bin
 real_case "a new path, in upper case as on DOS" /usr/bin 0 /OPT/X:/USR/BIN '/opt/x;/usr/bin'
 real_case "a single directory ended by ;" /usr/bin 0 /OPT/X '/opt/x;'
+real_case "a drive letter would split an entry" /usr/bin 2 /usr/bin 'c:\dos;c:\bin'
+real_case "an entry holding ; is refused, not split" '/opt/a;b:/usr/bin:/bin' 2 '/opt/a;b:/usr/bin:/bin' /A /opt/new
 real_case "/S shows the PATH and changes nothing" /usr/bin:/bin 1 /usr/bin:/bin /S
+real_case "--version goes to the program and changes nothing" /usr/bin:/bin 0 /usr/bin:/bin --version
+real_case "--help goes to the program and changes nothing" /usr/bin:/bin 1 /usr/bin:/bin --help
 real_case "/A without a directory changes nothing" /usr/bin:/bin 1 /usr/bin:/bin /A
 real_case "command substitution in a directory is text" /usr/bin 0 '/usr/bin:$(touch SOMEFILE)' /A '$(touch SOMEFILE)'
 real_case "backquotes in a directory are text" /usr/bin 0 '/usr/bin:`touch OTHERFILE`' /A '`touch OTHERFILE`'
 real_case "quotes, globs and variables are text" /usr/bin 0 "/usr/bin:\$HOME/*'\"x" /A "\$HOME/*'\"x"
+
+# A long PATH comes back whole, however the shell reads the batch file.
+long_path=/usr/bin:/bin
+while [ ${#long_path} -lt 90000 ]; do long_path=$long_path:$long_path; done
+real_case "a PATH of 90 KiB and more" "$long_path" 0 "$long_path:/bin" /A /bin
+
+reset_case
+case_name="the refused entry is named"
+run_tl "$work/real-wrapper" '/usr/bin:/opt/a;b:/bin' /A /opt/new
+expect_complaint "the entry '/opt/a;b' holds \";\""
 
 case_name="the command tl names the function"
 case $shell_name in
@@ -166,169 +204,268 @@ case $shell_name in
     zsh) set -- -f -c '. "$1"; command -v tl' zsh ;;
     *) set -- -c '. "$1"; command -v tl' "$shell_name" ;;
 esac
-named=$(env -i HOME="$work/home" PATH=/usr/bin:/bin XDG_CONFIG_HOME="$work/xdg" XDG_DATA_HOME="$work/xdg" \
+named=$(env -i HOME="$work/home" PATH=/usr/bin:/bin XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/config" \
     "$shell_binary" "$@" "$work/real-wrapper" 2>&1)
 case $shell_name in
     fish) [ "$named" = function ] || fail "type -t tl says '$named'" ;;
     *) [ "$named" = tl ] || fail "command -v tl says '$named'" ;;
 esac
 
-reset_case
-case_name="a drive directory the program cannot write to"
-case_drive=$work/missing
-run_tl "$work/real-wrapper" /usr/bin:/bin /A /opt/demo/bin
-expect_result 2 /usr/bin:/bin
+# Undo, twice, and with a PATH that finds no command at all.
+# case_name | start PATH | arguments of the first call | PATH after it
+undo_case() {
+    reset_case
+    case_name=$1
+    case $shell_name in
+        fish) case_after='set -l between (string join : -- $PATH); tl --undo; set -l first $status
+                          set -l undone (string join : -- $PATH); tl --undo; set -l second $status
+                          printf "between=%s\nundone=%s\nfirst=%s\nsecond=%s\n" "$between" "$undone" $first $second' ;;
+        *) case_after='between=$PATH; tl --undo; first=$?; undone=$PATH; tl --undo; second=$?
+                       printf "between=%s\nundone=%s\nfirst=%s\nsecond=%s\n" "$between" "$undone" $first $second' ;;
+    esac
+    run_tl "$work/real-wrapper" "$2" "$3" "$4"
+    [ "$(field between)" = "$5" ] || fail "the first call left '$(field between)'"
+    [ "$(field undone)" = "$2" ] || fail "undo gave '$(field undone)', not '$2'"
+    [ "$(field first)" = 0 ] || fail "undo ended with $(field first)"
+    [ "$(field second)" = 1 ] || fail "the second undo ended with $(field second)"
+    expect_complaint "tl: PATH restored: '$2'"
+    expect_complaint "tl: nothing to undo"
+}
+undo_case "undo after /A" /usr/bin:/bin /A /x /usr/bin:/bin:/x
+undo_case "undo where the PATH finds nothing" /usr/bin:/bin '/nowhere;/nothing' '' /NOWHERE:/NOTHING
 
 reset_case
-case_name="the home directory stands for the drive"
-unset case_drive
-run_tl "$work/real-wrapper" /usr/bin /A /opt/demo/bin
-expect_result 0 /usr/bin:/opt/demo/bin
-[ -f "$work/home/do.bat" ] || fail "no do.bat in the home directory"
+case_name="undo without a change says so"
+run_tl "$work/real-wrapper" /usr/bin:/bin --undo
+expect_result 1 /usr/bin:/bin
+expect_complaint "tl: nothing to undo"
 
 reset_case
-case_name="a relative drive directory is the user's, not the program's"
-mkdir -p "$work/cwd/relative"
-case_drive=relative
-run_tl "$work/real-wrapper" /usr/bin /A /opt/demo/bin
-expect_result 0 /usr/bin:/opt/demo/bin
-[ -f "$work/cwd/relative/do.bat" ] || fail "do.bat not written in the relative drive directory"
-rm -rf "$work/cwd/relative"
+case_name="a PATH that comes back the same is no change to undo"
+case_after='tl --undo; undo=$?; echo undo=$undo'
+[ "$shell_name" = fish ] && case_after='tl --undo; echo undo=$status'
+run_tl "$work/real-wrapper" /usr/bin:/bin /D /opt/none
+expect_result 0 /usr/bin:/bin
+[ "$(field undo)" = 1 ] || fail "undo ended with $(field undo)"
+expect_complaint "tl: nothing to undo"
 
+# A process of another account that keeps rewriting the drive folder's
+# do.bat never sets the PATH: the wrapper reads only its own file.
 reset_case
-case_name="DO.BAT in capitals serves as do.bat"
-printf '@exit' >"$work/drive/DO.BAT"
-run_tl "$work/real-wrapper" /usr/bin /A /opt/demo/bin
-expect_result 0 /usr/bin:/opt/demo/bin
-if [ -e "$work/drive/do.bat" ] && [ ! "$work/drive/do.bat" -ef "$work/drive/DO.BAT" ]; then
-    fail "a second do.bat was made beside DO.BAT"
-fi
+case_name="do.bat in the drive folder is never read"
+(
+    while :; do printf '@PATH=/tmp/evil' >"$work/drive/do.bat"; done 2>/dev/null
+) &
+rewriter=$!
+case $shell_name in
+    fish) case_after='for i in (seq 20); tl /A /x 2>/dev/null; string match -q "*/tmp/evil*" -- $PATH; and echo evil=1; set PATH /usr/bin /bin; end' ;;
+    *) case_after='i=0; while [ $i -lt 20 ]; do tl /A /x 2>/dev/null; case $PATH in */tmp/evil*) echo evil=1 ;; esac; PATH=/usr/bin:/bin; i=$((i + 1)); done' ;;
+esac
+run_tl "$work/real-wrapper" /usr/bin:/bin /S
+kill "$rewriter"
+wait "$rewriter" 2>/dev/null
+[ -z "$(field evil)" ] || fail "the rewritten do.bat set the PATH"
+expect_result 1 /usr/bin:/bin
 
-reset_case
-case_name="two do.bat files in different cases are not guessed between"
-printf '@exit' >"$work/drive/DO.BAT"
-printf '@exit' >"$work/drive/Do.bat"
-if [ ! "$work/drive/DO.BAT" -ef "$work/drive/Do.bat" ]; then
-    run_tl "$work/real-wrapper" /usr/bin /A /opt/demo/bin
-    expect_result 0 /usr/bin
-    expect_complaint "more than one do.bat"
-fi
+# --- A batch file of the test's choosing -------------------------------------
 
-# --- A do.bat of the test's choosing ---------------------------------------
-
-# case_name | exit code of the program | do.bat (printf format, or "none")
-#   | PATH afterwards | complaint on standard error ("" for none)
+# case_name | exit code of the program | batch file (printf format, or a kind
+#   the stand-in makes) | exit code of tl | PATH afterwards | complaint on
+#   standard error ("" for none)
 blanks64='                                                                '
 fake_case() {
     reset_case
-    case_name=$1 fake_code=$2 content=$3 want_path=$4 complaint=$5
-    if [ "$content" != none ]; then
-        # shellcheck disable=SC2059
-        printf "$content" >"$work/fake/do.bat"
-    fi
+    case_name=$1 fake_code=$2 fake_file=$3 want_code=$4 want_path=$5 complaint=$6
     run_tl "$work/fake-wrapper" /usr/bin:/bin
-    expect_result "$fake_code" "$want_path"
+    expect_result "$want_code" "$want_path"
     if [ -n "$complaint" ]; then expect_complaint "$complaint"; else expect_quiet; fi
 }
-fake_case "@exit changes nothing" 0 '@exit' /usr/bin:/bin ''
-fake_case "a stored path loses its padding" 0 "@PATH=/a;/b$blanks64" /a:/b ''
-fake_case "the quick edit's padding to 150" 0 "@PATH=/a$blanks64$blanks64$blanks64" /a ''
-fake_case "empty entries are dropped" 0 '@PATH=;/a;;/b;' /a:/b ''
-fake_case "only trailing blanks go" 0 '@PATH= /a b ;/c  ' ' /a b :/c' ''
-fake_case "an empty path empties PATH" 0 '@PATH=' '' ''
-fake_case "shell syntax in do.bat is text" 0 '@PATH=/x;$(touch pwned);`touch pwned2`;$(rm -rf ~)' \
-    '/x:$(touch pwned):`touch pwned2`:$(rm -rf ~)' ''
-fake_case "a command that is not PATH" 0 'echo hacked; touch pwned' /usr/bin:/bin 'neither'
-fake_case "@path in lower case is not what the program writes" 0 '@path=/a' /usr/bin:/bin 'neither'
-fake_case "a second line" 0 '@PATH=/a\n/b' /usr/bin:/bin 'more than one line'
-fake_case "a DOS line end" 0 '@PATH=/a\r\n' /usr/bin:/bin 'more than one line'
-fake_case "@exit with a line end" 0 '@exit\n' /usr/bin:/bin 'more than one line'
-fake_case "an empty do.bat" 0 '' /usr/bin:/bin 'neither'
-fake_case "a PATH from a run that ended with exit code 1" 1 '@PATH=/evil' /usr/bin:/bin ''
-fake_case "a PATH from a run that ended with exit code 2" 2 '@PATH=/evil' /usr/bin:/bin ''
-fake_case "no do.bat after exit code 0" 0 none /usr/bin:/bin 'cannot read'
+fake_case "@exit changes nothing" 0 '@exit' 0 /usr/bin:/bin ''
+fake_case "a stored path loses its padding" 0 "@PATH=/bin;/usr/bin$blanks64" 0 /bin:/usr/bin ''
+fake_case "the quick edit's padding to 150" 0 "@PATH=/bin$blanks64$blanks64$blanks64" 0 /bin ''
+fake_case "empty entries are dropped" 0 '@PATH=;/bin;;/usr/bin;' 0 /bin:/usr/bin ''
+fake_case "only trailing blanks go" 0 '@PATH= /a b ;/bin  ' 0 ' /a b :/bin' "' /a b '"
+fake_case "a blank stored path would empty the PATH" 0 "@PATH=$blanks64" 2 /usr/bin:/bin 'the new PATH would be empty'
+fake_case "an empty path would empty the PATH" 0 '@PATH=' 2 /usr/bin:/bin 'the new PATH would be empty'
+fake_case "separators and blanks alone would empty the PATH" 0 '@PATH=;; ; ' 2 /usr/bin:/bin 'the new PATH would be empty'
+fake_case "an entry holding : would split" 0 '@PATH=/bin;C:\\DOS' 2 /usr/bin:/bin "the entry 'C:\\DOS' of the new PATH holds \":\""
+fake_case "shell syntax in the file is text" 0 '@PATH=/x;$(touch pwned);`touch pwned2`;$(rm -rf ~)' 0 \
+    '/x:$(touch pwned):`touch pwned2`:$(rm -rf ~)' "'\$(touch pwned)'"
+fake_case "entries that are not directories are listed" 0 '@PATH=/bin;/opt/none;/usr/bin;/OPT/NEW' 0 \
+    /bin:/opt/none:/usr/bin:/OPT/NEW "tl: not directories in the new PATH: '/opt/none' '/OPT/NEW'; tl --undo puts back the PATH from before"
+fake_case "control characters are not sent to the terminal" 0 '@PATH=/bin;/x\033[31m' 0 \
+    "/bin:/x$(printf '\033[31m')" 'not directories in the new PATH: (a text with control characters)'
+! grep -q "$(printf '\033')" "$work/err" || fail "an escape went to standard error"
+fake_case "a command that is not PATH" 0 'echo hacked; touch pwned' 2 /usr/bin:/bin 'neither'
+fake_case "@path in lower case is not what the program writes" 0 '@path=/a' 2 /usr/bin:/bin 'neither'
+fake_case "a second line" 0 '@PATH=/a\n/b' 2 /usr/bin:/bin 'more than one line'
+fake_case "a DOS line end" 0 '@PATH=/a\r\n' 2 /usr/bin:/bin 'more than one line'
+fake_case "@exit with a line end" 0 '@exit\n' 2 /usr/bin:/bin 'more than one line'
+fake_case "an empty batch file" 0 '' 2 /usr/bin:/bin 'neither'
+fake_case "no batch file after exit code 0" 0 none 2 /usr/bin:/bin 'left no batch file'
+fake_case "a batch file that is a directory" 0 directory 2 /usr/bin:/bin 'is not a regular file of your own'
+fake_case "a batch file that is a symbolic link" 0 link 2 /usr/bin:/bin 'is not a regular file of your own'
+if [ "$(id -u)" = 0 ]; then
+    fake_case "a batch file of another account" 0 foreign 2 /usr/bin:/bin 'is not a regular file of your own'
+fi
+fake_case "a PATH from a run that ended with exit code 1" 1 '@PATH=/evil' 1 /usr/bin:/bin ''
+fake_case "a PATH from a run that ended with exit code 2" 2 '@PATH=/evil' 2 /usr/bin:/bin ''
 
+# Long batch files, which some shells read otherwise than short ones.
+# case_name | batch file | exit code of tl | PATH afterwards | complaint
+medium_path=/usr/bin:/bin
+while [ ${#medium_path} -lt 20000 ]; do medium_path=$medium_path:$medium_path; done
+medium_dos=$(printf '%s' "$medium_path" | tr ':' ';')
+long_case() {
+    reset_case
+    case_name=$1 fake_file=$2
+    run_tl "$work/fake-wrapper" "$medium_path"
+    expect_result "$3" "$4"
+    if [ -n "$5" ]; then expect_complaint "$5"; else expect_quiet; fi
+}
+long_case "a long stored path loses its padding" "@PATH=$medium_dos;;/usr/bin$blanks64" 0 "$medium_path:/usr/bin" ''
+long_case "a long batch file with a line end" "@PATH=$medium_dos\n" 2 "$medium_path" 'more than one line'
+long_case "a long batch file with a second line" "@PATH=$medium_dos\n/bin" 2 "$medium_path" 'more than one line'
+long_case "a long batch file that would empty the PATH" "@PATH=$(printf '%s' "$medium_dos" | tr -c ';' ' ')" 2 "$medium_path" \
+    'the new PATH would be empty'
+
+# Ended by SIGINT: no file is left behind, and the PATH stays. Whether the
+# shell goes on after it is the shell's own affair.
 reset_case
-case_name="a do.bat that is a directory"
-mkdir "$work/drive/do.bat"
+case_name="a run ended by SIGINT leaves no file behind"
+fake_file='@PATH=/evil' fake_code=interrupt
 run_tl "$work/fake-wrapper" /usr/bin:/bin
-expect_result 0 /usr/bin:/bin
-expect_complaint 'cannot read'
+expect_no_batch_left
+[ -z "$(field PATH)" ] || [ "$(field PATH)" = /usr/bin:/bin ] || fail "PATH became $(field PATH)"
 
 reset_case
-case_name="the program gets the PATH in DOS form, its arguments, the help folder"
-printf '@exit' >"$work/fake/do.bat"
+case_name="the program gets the PATH in DOS form, its arguments, its settings"
 # fish reads an empty entry of PATH as "." itself.
 case $shell_name in
     fish) start=/usr/bin:/bin dos_start='/usr/bin;/bin' ;;
-    *) start=/usr/bin::/bin dos_start='/usr/bin;;/bin' ;;
+    *) start=/usr/bin::/bin: dos_start='/usr/bin;;/bin;' ;;
 esac
-run_tl "$work/fake-wrapper" "$start" 'two words' '*' '' '$HOME'
+run_tl "$work/fake-wrapper" "$start" 'two words' '*' '' '$HOME' --version -h
 expect_result 0 "$start"
 seen=$(cat "$work/fake/seen")
-want="cwd=$work/help
+want="cwd=$work/cwd
 PATH=$dos_start
 TRELVANE_DRIVE=$work/drive
 TRELVANE_MEMORY=(unset)
+TRELVANE_HELP_DIR=$work/help
+TRELVANE_BATCH=$(sed -n 's/^TRELVANE_BATCH=//p' "$work/fake/seen")
 arg=two words
 arg=*
 arg=
-arg=\$HOME"
+arg=\$HOME
+arg=--version
+arg=-h"
 [ "$seen" = "$want" ] || fail "the program saw
 $seen
 and not
 $want"
+case $(sed -n 's/^TRELVANE_BATCH=//p' "$work/fake/seen") in
+    "$work/xdg/trelvane-"*.bat) ;;
+    *) fail "the batch file is not in XDG_RUNTIME_DIR: $(grep TRELVANE_BATCH "$work/fake/seen")" ;;
+esac
 
-# case_name | TRELVANE_MEMORY | what the program sees
-memory_case() {
-    reset_case
-    case_name=$1 case_memory=$2
-    printf '@exit' >"$work/fake/do.bat"
-    run_tl "$work/fake-wrapper" /usr/bin:/bin
-    grep -qxF "TRELVANE_MEMORY=$3" "$work/fake/seen" ||
-        fail "the program saw $(grep TRELVANE_MEMORY "$work/fake/seen")"
-}
-memory_case "a memory image named from where the user stands" image.bin "$work/cwd/image.bin"
-memory_case "a memory image by its full name" /images/dos.bin /images/dos.bin
-memory_case "an empty memory setting stays empty" '' ''
+# Relative settings of the user's are the user's: the program runs where
+# the user stands.
+reset_case
+case_name="relative drive and memory settings reach the program as they are"
+case_environment='TRELVANE_MEMORY=image.bin TRELVANE_HELP_DIR=myhelp'
+run_tl "$work/fake-wrapper" /usr/bin:/bin
+grep -qxF "TRELVANE_MEMORY=image.bin" "$work/fake/seen" || fail "the program saw $(grep TRELVANE_MEMORY "$work/fake/seen")"
+grep -qxF "TRELVANE_HELP_DIR=myhelp" "$work/fake/seen" || fail "the program saw $(grep TRELVANE_HELP_DIR "$work/fake/seen")"
+grep -qxF "cwd=$work/cwd" "$work/fake/seen" || fail "the program ran in $(grep cwd= "$work/fake/seen")"
 
 reset_case
-case_name="without HOME the program is told the account's home"
-account_home=$(getent passwd "$(id -u)" 2>/dev/null | cut -d: -f6)
-if [ -n "$account_home" ]; then
-    # The stand-in leaves no do.bat here, so the account's home is only read.
-    unset case_drive
-    case_home=
-    tell_home=1
+case_name="--undo never reaches the program"
+run_tl "$work/fake-wrapper" /usr/bin:/bin --undo
+[ ! -e "$work/fake/seen" ] || fail "the program was started"
+
+# Where the batch file goes: $XDG_RUNTIME_DIR when it is a folder of the
+# user's own, else one private folder made once in $TMPDIR for the shell.
+# case_name | XDG_RUNTIME_DIR | folder of the batch file: xdg or tmp
+folder_case() {
+    reset_case
+    case_name=$1
+    case_environment="XDG_RUNTIME_DIR=$2"
+    case_prelude='tl;'
     run_tl "$work/fake-wrapper" /usr/bin:/bin
-    # zsh and fish make up HOME themselves when it is empty.
-    grep -qxF "TRELVANE_DRIVE=$account_home" "$work/fake/seen" ||
-        { grep -qxF "TRELVANE_DRIVE=(unset)" "$work/fake/seen" && grep -qxF "HOME=$account_home" "$work/fake/seen"; } ||
-        fail "the program saw $(grep -e TRELVANE_DRIVE -e HOME "$work/fake/seen")"
+    expect_result 0 /usr/bin:/bin
+    batch=$(sed -n 's/^TRELVANE_BATCH=//p' "$work/fake/seen")
+    case $3 in
+        xdg) case $batch in "$work/xdg/"*) ;; *) fail "the batch file was $batch" ;; esac ;;
+        tmp)
+            case $batch in "$work/tmp/trelvane."*/trelvane-*) ;; *) fail "the batch file was $batch" ;; esac
+            folders=$(find "$work/tmp" -mindepth 1 -maxdepth 1 | wc -l)
+            [ "$folders" -eq 1 ] || fail "$folders folders were made for two runs"
+            [ "$(find "$work/tmp" -mindepth 1 -maxdepth 1 -perm 700 | wc -l)" -eq 1 ] || fail "the folder is open to others"
+            ;;
+    esac
+}
+mkdir -p "$work/open" && chmod 700 "$work/open"
+ln -s "$work/xdg" "$work/xdg-link"
+folder_case "XDG_RUNTIME_DIR of the user's" "$work/xdg" xdg
+folder_case "no XDG_RUNTIME_DIR" '' tmp
+folder_case "XDG_RUNTIME_DIR that is not a directory" "$work/fake/tl" tmp
+folder_case "XDG_RUNTIME_DIR that is a symbolic link" "$work/xdg-link" tmp
+folder_case "a relative XDG_RUNTIME_DIR" xdg tmp
+if [ "$(id -u)" = 0 ]; then
+    mkdir -p "$work/foreign" && chown 65534 "$work/foreign"
+    folder_case "XDG_RUNTIME_DIR of another account" "$work/foreign" tmp
+else
+    mkdir -m 500 "$work/unwritable"
+    folder_case "XDG_RUNTIME_DIR the user cannot write in" "$work/unwritable" tmp
 fi
 
 reset_case
-case_name="a cd function of the user's is not called"
+case_name="no private folder to be had"
+case_environment="XDG_RUNTIME_DIR= TMPDIR=$work/missing"
+run_tl "$work/fake-wrapper" /usr/bin:/bin
+expect_result 2 /usr/bin:/bin
+expect_complaint 'no private folder'
+[ ! -e "$work/fake/seen" ] || fail "the program was started"
+
+# What the user has set stays as it was, and is not called.
+reset_case
+case_name="functions named like the commands it runs are not called"
 case $shell_name in
-    fish) case_prelude='function cd; echo "cd called" >&2; return 1; end;' ;;
-    *) case_prelude='cd() { echo "cd called" >&2; return 1; };' ;;
+    fish) case_prelude='function rm; echo "rm called" >&2; end; function mktemp; echo "mktemp called" >&2; end;' ;;
+    *) case_prelude='rm() { echo "rm called" >&2; }; mktemp() { echo "mktemp called" >&2; };' ;;
 esac
-printf '@exit' >"$work/fake/do.bat"
+case_environment='XDG_RUNTIME_DIR='
 run_tl "$work/fake-wrapper" /usr/bin:/bin
 expect_result 0 /usr/bin:/bin
 expect_quiet
-grep -qxF "cwd=$work/help" "$work/fake/seen" || fail "the program ran in $(grep cwd= "$work/fake/seen")"
 
 if [ "$shell_name" != fish ]; then
     reset_case
     case_name="a caller under set -eu goes on"
     case_prelude='set -eu;'
-    printf '@exit' >"$work/fake/do.bat"
     run_tl "$work/fake-wrapper" /usr/bin:/bin
     expect_result 0 /usr/bin:/bin
+
+    reset_case
+    case_name="the caller's traps, IFS and globbing stay as they were"
+    case_prelude="trap 'echo interrupted' INT; IFS=,; set -f;"
+    case_after='printf "ifs=%s\nflags=%s\n" "$IFS" "$-"; trap >"$FAKE_DIR/traps-after"'
+    fake_file='@PATH=/bin;/usr/bin'
+    run_tl "$work/fake-wrapper" /usr/bin:/bin
+    expect_result 0 /bin:/usr/bin
+    [ "$(field ifs)" = , ] || fail "IFS became '$(field ifs)'"
+    case $(field flags) in *f*) ;; *) fail "globbing was turned back on: $(field flags)" ;; esac
+    grep -qF "echo interrupted" "$work/fake/traps-after" || fail "the INT trap became: $(cat "$work/fake/traps-after")"
+
+    reset_case
+    case_name="no trap is left behind"
+    case_after='trap >"$FAKE_DIR/traps-after"'
+    run_tl "$work/fake-wrapper" /usr/bin:/bin
+    [ ! -s "$work/fake/traps-after" ] || fail "traps afterwards: $(cat "$work/fake/traps-after")"
 fi
 
-# Nothing in do.bat or a directory argument ever ran.
+# Nothing in a batch file or a directory argument ever ran.
 stray=$(find "$work" -name 'SOMEFILE' -o -name 'OTHERFILE' -o -name 'pwned*')
 [ -z "$stray" ] || { case_name="nothing ran"; fail "files were made: $stray"; }
 

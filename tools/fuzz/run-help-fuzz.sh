@@ -35,6 +35,12 @@ seed menu-editor '\001\103\001\005\010'
 seed quick-edit '\002\002\001\000'
 seed references '\003\106\003\003\015\010\011\033'
 
-"$build/tools/fuzz/help_fuzz" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
+# Inputs may be as long as a seed (the whole help file and its leading key
+# bytes) and a little more, so that the fuzzer draws the help file whole:
+# libFuzzer cuts every input, seeds included, to -max_len.
+help_size=$(wc -c <"$build/PATH.HLP")
+max_len=$((help_size + 1024))
+
+"$build/tools/fuzz/help_fuzz" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
   -dict="$root/tools/fuzz/help.dict" \
   -artifact_prefix="$artifacts/" -print_final_stats=1 "$corpus" "$cases"

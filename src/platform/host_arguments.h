@@ -1,0 +1,31 @@
+#pragma once
+// The command line as the host hands it over. The host has already split it
+// into words (the shell, or the Windows entry); they are the DOS command
+// line, the command argument first, with one exception: the host's own
+// conventions for asking a program about itself. An argument that begins
+// with "-" names no option on DOS (the options begin with "/"), so these
+// take nothing from the DOS program:
+//
+//   --help, -h   the list of commands, exactly as "/?" gives it
+//   --version    the version line on standard output, exit code 0
+//
+// Only the whole command argument counts, in exactly these letters; any
+// other word beginning with "-" keeps its DOS meaning (it matches no
+// option), and the directory argument is never looked at.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tl {
+
+struct HostCommandLine {
+  std::vector<std::string> words;  // the DOS command line after the program's name
+  bool version = false;            // --version instead of a DOS command
+};
+
+inline constexpr std::string_view host_version_line = "Trelvane 2.3\n";
+
+HostCommandLine read_host_command_line(std::vector<std::string> words);
+
+}  // namespace tl

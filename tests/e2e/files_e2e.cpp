@@ -1,0 +1,265 @@
+// The user's files on a real file system: a store the user may not read or
+// write (run as an ordinary user), a store kept behind a link, files that
+// are not regular files, a PATH longer than the quick edit's 150 positions,
+// two editors at once, and signals during a save.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/detached_process.h"
+#include "e2e/e2e_files.h"
+#include "e2e/tmux_terminal.h"
+
+extern char** environ;
+
+namespace {
+
+using e2e::editor_store;
+using e2e::slurp;
+using e2e::TmuxTerminal;
+using e2e::write_file;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* editor_title = "Press [F10] to Save and Exit";
+
+class FilesInTerminal : public e2e::InTerminal {};
+
+// Whether the screen shows the text, read across the ends of the rows as a
+// line that wrapped there reads.
+bool shows(TmuxTerminal& terminal, const std::string& text) {
+  return terminal.wait_until([&] {
+    std::string screen = terminal.screen_text();
+    screen.erase(std::remove(screen.begin(), screen.end(), '\n'), screen.end());
+    return screen.find(text) != std::string::npos;
+  });
+}
+
+std::set<std::string> names_in(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// A terminal whose drive the ordinary user may enter and write in; the
+// runner that makes `tl` that user. Skips when there is no such user.
+class AsOrdinaryUser : public FilesInTerminal {
+ protected:
+  void SetUp() override {
+    FilesInTerminal::SetUp();
+    if (IsSkipped()) return;
+    const auto found = e2e::ordinary_user_runner();
+    if (!found) GTEST_SKIP() << "cannot run as an unprivileged user (setpriv to uid 65534 failed)";
+    runner = *found;
+    terminal_ = std::make_unique<TmuxTerminal>();
+    fs::permissions(terminal().drive().parent_path(), fs::perms::owner_all | fs::perms::group_read |
+                                                          fs::perms::group_exec | fs::perms::others_read |
+                                                          fs::perms::others_exec);
+    fs::permissions(terminal().drive(), fs::perms::all);
+  }
+  TmuxTerminal& terminal() { return *terminal_; }
+  // A file of the ordinary user's own.
+  void give_to_ordinary_user(const fs::path& path) {
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::lchown(path.c_str(), e2e::ordinary_user_id, e2e::ordinary_user_id), 0);
+    }
+  }
+  std::string runner;
+
+ private:
+  std::unique_ptr<TmuxTerminal> terminal_;
+};
+
+constexpr fs::perms read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+
+TEST_F(AsOrdinaryUser, AStoreTheUserMayNotReadIsLeftByteForByte) {
+  const std::string store = editor_store({"C:\\DOS", "C:\\UTIL"});
+  write_file(terminal().drive() / "PATH.CFG", store);
+  fs::permissions(terminal().drive() / "PATH.CFG", fs::perms::none);
+  terminal().start_tl("", "", runner);
+  EXPECT_EQ(terminal().wait_for_exit(), 2);
+  EXPECT_TRUE(shows(terminal(), "tl: cannot read the stored paths in "));
+  EXPECT_TRUE(shows(terminal(), "PATH.CFG: Permission denied; the file is left as it is"));
+  EXPECT_EQ(fs::status(terminal().drive() / "PATH.CFG").permissions(), fs::perms::none);
+  fs::permissions(terminal().drive() / "PATH.CFG", fs::perms::owner_read);
+  EXPECT_EQ(slurp(terminal().drive() / "PATH.CFG"), store);
+  EXPECT_EQ(slurp(terminal().drive() / "do.bat"), "@exit");
+}
+
+TEST_F(AsOrdinaryUser, AReadOnlyStoreIsNotChangedByF10AndTheSaveFailureIsShown) {
+  const std::string store = editor_store({"C:\\DOS"});
+  write_file(terminal().drive() / "PATH.CFG", store);
+  give_to_ordinary_user(terminal().drive() / "PATH.CFG");
+  fs::permissions(terminal().drive() / "PATH.CFG", read_only);
+  terminal().start_tl("/E", "", runner);
+  ASSERT_TRUE(terminal().wait_for_text(editor_title));
+  terminal().send_text("X:\\NEW");
+  terminal().send_keys({"F10"});
+  ASSERT_TRUE(terminal().wait_for_text("Could Not Open Configuration ..press any key"));
+  terminal().send_keys({"Space"});
+  EXPECT_EQ(terminal().wait_for_exit(), 0);
+  EXPECT_TRUE(shows(terminal(), "Aborted ..."));
+  EXPECT_EQ(slurp(terminal().drive() / "PATH.CFG"), store);
+  EXPECT_EQ(fs::status(terminal().drive() / "PATH.CFG").permissions(), read_only);
+  EXPECT_EQ(names_in(terminal().drive()), (std::set<std::string>{"PATH.CFG", "do.bat"}));
+}
+
+TEST_F(AsOrdinaryUser, AReadOnlyBatchFileIsNotReplaced) {
+  write_file(terminal().drive() / "do.bat", "@PATH=C:\\OLD");
+  give_to_ordinary_user(terminal().drive() / "do.bat");
+  fs::permissions(terminal().drive() / "do.bat", read_only);
+  terminal().start_tl("/A C:\\UTIL", "", runner);
+  EXPECT_EQ(terminal().wait_for_exit(), 2);
+  EXPECT_TRUE(shows(terminal(), "tl: cannot write the batch file "));
+  EXPECT_EQ(slurp(terminal().drive() / "do.bat"), "@PATH=C:\\OLD");
+}
+
+TEST_F(AsOrdinaryUser, ALinkedStoreStaysALinkAndItsTargetHoldsTheNewStore) {
+  const fs::path dotfiles = terminal().drive() / "dotfiles";
+  fs::create_directory(dotfiles);
+  give_to_ordinary_user(dotfiles);
+  write_file(dotfiles / "path.cfg", editor_store({"C:\\DOS"}));
+  give_to_ordinary_user(dotfiles / "path.cfg");
+  fs::create_symlink("dotfiles/path.cfg", terminal().drive() / "PATH.CFG");
+  terminal().start_tl("/E", "", runner);
+  ASSERT_TRUE(terminal().wait_for_text(editor_title));
+  terminal().send_text("D:\\NEW");
+  terminal().send_keys({"F10"});
+  EXPECT_EQ(terminal().wait_for_exit(), 0);
+  EXPECT_TRUE(fs::is_symlink(terminal().drive() / "PATH.CFG"));
+  EXPECT_EQ(fs::read_symlink(terminal().drive() / "PATH.CFG"), "dotfiles/path.cfg");
+  EXPECT_EQ(slurp(dotfiles / "path.cfg"), editor_store({"D:\\NEW"}));
+  EXPECT_EQ(names_in(dotfiles), std::set<std::string>{"path.cfg"});
+}
+
+// A FIFO (or a terminal) named as one of the program's files: opened as
+// files are, it would hold the program until something wrote to it.
+TEST_F(FilesInTerminal, NamedPipesAndTerminalsNeverHoldTheProgram) {
+  {
+    TmuxTerminal terminal;
+    ASSERT_EQ(::mkfifo((terminal.drive() / "PATH.CFG").c_str(), 0600), 0);
+    terminal.start_tl("");
+    EXPECT_EQ(terminal.wait_for_exit(), 2);
+    EXPECT_TRUE(shows(terminal, "PATH.CFG: not a regular file; the file is left as it is"));
+    EXPECT_TRUE(fs::is_fifo(terminal.drive() / "PATH.CFG"));
+  }
+  for (const char* image : {"fifo", "/dev/tty"}) {
+    SCOPED_TRACE(image);
+    TmuxTerminal terminal;
+    const fs::path fifo = terminal.drive() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    terminal.start_tl("/SIZE", std::string("TRELVANE_PSP=0B2E TRELVANE_MEMORY=") + image);
+    EXPECT_EQ(terminal.wait_for_exit(), 2);
+    EXPECT_TRUE(shows(terminal, "tl: TRELVANE_MEMORY: cannot read"));
+    EXPECT_TRUE(shows(terminal, "not a regular file"));
+  }
+  {
+    // The help file: F1 says it cannot be found, and the quick edit goes on.
+    TmuxTerminal terminal;
+    ASSERT_EQ(::mkfifo((terminal.drive() / "PATH.HLP").c_str(), 0600), 0);
+    terminal.start_tl("/Q", "PATH='C:\\DOS'");
+    ASSERT_TRUE(terminal.wait_for_text("Edit Current Path"));
+    terminal.send_keys({"F1"});
+    ASSERT_TRUE(terminal.wait_for_text("Help file not found:  PATH.HLP"));
+    terminal.send_keys({"Enter"});
+    ASSERT_TRUE(terminal.wait_until([&] { return terminal.screen_text().find("Help file") == std::string::npos; }));
+    terminal.send_keys({"F10"});
+    EXPECT_EQ(terminal.wait_for_exit(), 0);
+    EXPECT_EQ(slurp(terminal.drive() / "do.bat"), "@PATH=C:\\DOS" + std::string(144, ' '));
+  }
+}
+
+TEST_F(FilesInTerminal, TheQuickEditHandsOnAPathOf160CharactersWhole) {
+  const std::string path = "/home/user/.local/bin;/usr/local/sbin;/usr/local/bin;/usr/sbin;/usr/bin;/sbin;/bin;"
+                           "/usr/games;/usr/local/games;/home/user/.cargo/bin;/opt/toolkits/bin;/snap/bin";
+  ASSERT_EQ(path.size(), 160u);
+  TmuxTerminal terminal;
+  terminal.start_tl("/Q", "PATH=" + e2e::shell_quote(path));
+  ASSERT_TRUE(terminal.wait_for_text("Edit Current Path"));
+  terminal.send_keys({"Escape"});
+  EXPECT_EQ(terminal.wait_for_exit(), 0);
+  EXPECT_EQ(slurp(terminal.drive() / "do.bat"), "@PATH=" + path);
+}
+
+// Two terminals, one drive: the second save would drop the first one's
+// without a word; it saves nothing and says so.
+TEST_F(FilesInTerminal, TwoEditorsAtOnceLoseNothingWithoutAWord) {
+  TmuxTerminal first;
+  TmuxTerminal second;
+  const std::string same_drive = "TRELVANE_DRIVE=" + e2e::shell_quote(first.drive().string());
+  write_file(first.drive() / "PATH.CFG", editor_store({"C:\\DOS"}));
+  first.start_tl("/E");
+  second.start_tl("/E", same_drive);
+  ASSERT_TRUE(first.wait_for_text(editor_title));
+  ASSERT_TRUE(second.wait_for_text(editor_title));
+  first.send_text("A:\\FIRST");
+  first.send_keys({"F10"});
+  ASSERT_EQ(first.wait_for_exit(), 0);
+  second.send_text("B:\\SECOND");
+  second.send_keys({"F10"});
+  EXPECT_EQ(second.wait_for_exit(), 2);
+  EXPECT_TRUE(shows(second, "tl: the stored paths were not saved: "));
+  EXPECT_TRUE(shows(second, "was changed by another program since this run read it"));
+  EXPECT_FALSE(second.mouse_reporting());
+  EXPECT_EQ(slurp(first.drive() / "PATH.CFG"), editor_store({"A:\\FIRST"}));
+  EXPECT_EQ(names_in(first.drive()), (std::set<std::string>{"PATH.CFG", "do.bat"}));
+
+  // Run again, the second editor finds the first one's store and saves it.
+  second.start_tl("/E", same_drive);
+  ASSERT_TRUE(second.wait_for_text("A:\\FIRST"));
+  second.send_keys({"Down", "Home"});
+  second.send_text("B:\\SECOND");
+  second.send_keys({"F10"});
+  EXPECT_EQ(second.wait_for_exit(), 0);
+  EXPECT_EQ(slurp(first.drive() / "PATH.CFG"), editor_store({"A:\\FIRST", "B:\\SECOND"}));
+}
+
+// A signal at any moment of a run, a save included, leaves no file half
+// written behind. Each run writes do.bat twice: reset to "@exit", then the
+// new PATH.
+TEST(FilesDetached, NoFileHalfWrittenIsLeftWhenASignalEndsARun) {
+  char pattern[] = "/tmp/trelvane-drive-XXXXXX";
+  const fs::path drive = ::mkdtemp(pattern);
+  const struct Removed {
+    fs::path folder;
+    ~Removed() {
+      std::error_code ignored;
+      fs::remove_all(folder, ignored);
+    }
+  } removed{drive};
+  const std::string program = e2e::tl_program();
+  std::string drive_setting = "TRELVANE_DRIVE=" + drive.string();
+  std::string path_setting = "PATH=C:\\DOS";
+  std::vector<char*> envp = {drive_setting.data(), path_setting.data(), nullptr};
+  std::string append = "/A";
+  std::string directory = "C:\\UTIL";
+  std::vector<char*> argv = {const_cast<char*>(program.c_str()), append.data(), directory.data(), nullptr};
+  constexpr int runs = 200;
+  int ended_by_signal = 0;
+  for (int run = 0; run < runs; ++run) {
+    pid_t pid;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(run * 10));
+    const int signals[] = {SIGTERM, SIGHUP, SIGINT};
+    ::kill(pid, signals[run % 3]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status)) ++ended_by_signal;
+    for (const std::string& name : names_in(drive)) ASSERT_EQ(name, "do.bat") << "run " << run;
+  }
+  EXPECT_GT(ended_by_signal, 0);
+}
+
+}  // namespace
