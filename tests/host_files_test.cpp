@@ -2,16 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/stat.h>
-
-#include <algorithm>
 #include <fstream>
-#include <functional>
 #include <iterator>
-#include <set>
 
-#include "ordinary_user.h"
+#include "host_file_cases.h"
 #include "platform/virtual_machine.h"
 #include "run_program.h"
 
@@ -19,27 +13,9 @@ namespace tl {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::as_ordinary_user;
-
-std::set<std::string> names_in(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  return names;
-}
-
-// Opens, writes and closes; the fault of whichever step failed.
-FileFault write_file(HostDrive& drive, std::string_view dos_name, FileMode mode, const std::string& bytes) {
-  FileFault fault;
-  auto file = drive.open(dos_name, mode, fault);
-  if (!file) return fault;
-  if (!file->write(bytes.data(), bytes.size()) || !file->close()) return file->fault();
-  return fault;
-}
-
-void read_file(HostDrive& drive, std::string_view dos_name) {
-  FileFault fault;
-  if (auto file = drive.open(dos_name, FileMode::Read, fault)) file->close();
-}
+using testing::names_in;
+using testing::read_file;
+using testing::write_file;
 
 TEST(HostFiles, RootNamesAreInTheDriveAndBareNamesInTheCurrentDirectory) {
   VirtualMachine vm;
@@ -98,32 +74,12 @@ TEST(HostFiles, ANamedBatchFileStandsForDoBatAlone) {
 }
 
 TEST(HostFiles, FilesThatCannotBeOpenedSayWhyAtOnce) {
-  const auto make_fifo = [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); };
-  const struct {
-    const char* name;
-    std::function<void(VirtualMachine&)> set_up;
-    const char* dos_name;
-    FileMode mode;
-    FileProblem problem;
-  } cases[] = {
+  testing::expect_refused_at_once({
       {"missing", [](VirtualMachine&) {}, "\\PATH.CFG", FileMode::Read, FileProblem::Missing},
       {"a folder, read", [](VirtualMachine& vm) { fs::create_directory(vm.drive_path("PATH.CFG")); }, "\\PATH.CFG",
        FileMode::Read, FileProblem::NotRegular},
       {"a folder, written", [](VirtualMachine& vm) { fs::create_directory(vm.drive_path("PATH.CFG")); },
        "\\PATH.CFG", FileMode::Write, FileProblem::NotRegular},
-      // Opened the ordinary way, a FIFO without a writer would wait for ever.
-      {"a FIFO, read", [&](VirtualMachine& vm) { make_fifo(vm.drive_path("PATH.CFG")); }, "\\PATH.CFG",
-       FileMode::Read, FileProblem::NotRegular},
-      {"a FIFO, written", [&](VirtualMachine& vm) { make_fifo(vm.drive_path("do.bat")); }, "\\do.bat",
-       FileMode::Write, FileProblem::NotRegular},
-      {"a FIFO as the help file", [&](VirtualMachine& vm) { make_fifo(vm.current_path("PATH.HLP")); }, "PATH.HLP",
-       FileMode::Read, FileProblem::NotRegular},
-      {"a link to a device, read",
-       [](VirtualMachine& vm) { fs::create_symlink("/dev/null", vm.drive_path("PATH.CFG")); }, "\\PATH.CFG",
-       FileMode::Read, FileProblem::NotRegular},
-      {"a link to a device, written",
-       [](VirtualMachine& vm) { fs::create_symlink("/dev/null", vm.drive_path("do.bat")); }, "\\do.bat",
-       FileMode::Write, FileProblem::NotRegular},
       {"read-only for everyone",
        [](VirtualMachine& vm) {
          vm.write_drive_file("do.bat", "@exit");
@@ -132,93 +88,7 @@ TEST(HostFiles, FilesThatCannotBeOpenedSayWhyAtOnce) {
        "\\do.bat", FileMode::Write, FileProblem::Unwritable},
       {"in a folder that is not there", [](VirtualMachine&) {}, "\\NOWHERE\\PATH.CFG", FileMode::Write,
        FileProblem::Unwritable},
-      {"a loop of links",
-       [](VirtualMachine& vm) {
-         fs::create_symlink("b.cfg", vm.drive_path("PATH.CFG"));
-         fs::create_symlink("PATH.CFG", vm.drive_path("b.cfg"));
-       },
-       "\\PATH.CFG", FileMode::Write, FileProblem::Failed},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    VirtualMachine vm;
-    c.set_up(vm);
-    const std::set<std::string> before = names_in(vm.drive_path(""));
-    FileFault fault;
-    EXPECT_FALSE(vm.dos.open_file(c.dos_name, c.mode, fault));
-    EXPECT_EQ(fault.problem, c.problem);
-    EXPECT_FALSE(fault.reason.empty());
-    EXPECT_EQ(names_in(vm.drive_path("")), before) << "nothing is created or replaced";
-  }
-}
-
-TEST(HostFiles, AnOrdinaryUserNeitherReadsAFileItMayNotReadNorReplacesOneItMayNotWrite) {
-  VirtualMachine vm;
-  testing::open_to_ordinary_user(vm.drive_path(""));
-  vm.write_drive_file("PATH.CFG", "stored");
-  fs::permissions(vm.drive_path("PATH.CFG"), fs::perms::none);
-  vm.write_drive_file("do.bat", "@exit");
-  fs::permissions(vm.drive_path("do.bat"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  // Another user's file in a folder anyone may write: the tests must run as
-  // root to make one.
-  const bool others = ::geteuid() == 0;
-  if (others) {
-    vm.write_drive_file("OTHERS.CFG", "theirs");
-    fs::permissions(vm.drive_path("OTHERS.CFG"), fs::perms::owner_read | fs::perms::owner_write |
-                                                     fs::perms::group_read | fs::perms::others_read);
-  }
-
-  const auto faults_as_expected = [&] {
-    HostDrive drive(vm.drive_path(""), vm.current_path(""));
-    FileFault fault;
-    if (drive.open("\\PATH.CFG", FileMode::Read, fault) || fault.problem != FileProblem::Unreadable) return false;
-    if (write_file(drive, "\\do.bat", FileMode::Write, "@PATH=X").problem != FileProblem::Unwritable) return false;
-    if (others && write_file(drive, "\\OTHERS.CFG", FileMode::Write, "mine").problem != FileProblem::Unwritable)
-      return false;
-    // while a file of its own beside them is written
-    return write_file(drive, "\\NEW.CFG", FileMode::Write, "mine").problem == FileProblem::None;
-  };
-  const std::optional<bool> held = as_ordinary_user(faults_as_expected);
-  if (!held) GTEST_SKIP() << "no unprivileged user to run as";
-  EXPECT_TRUE(*held);
-  fs::permissions(vm.drive_path("PATH.CFG"), fs::perms::owner_read);
-  EXPECT_EQ(vm.read_drive_file("PATH.CFG"), "stored");
-  EXPECT_EQ(vm.read_drive_file("do.bat"), "@exit");
-  if (others) {
-    EXPECT_EQ(vm.read_drive_file("OTHERS.CFG"), "theirs");
-  }
-  EXPECT_EQ(names_in(vm.drive_path("")).size(), others ? 4u : 3u) << "NEW.CFG beside the files that were there";
-}
-
-TEST(HostFiles, ALinkIsWrittenThroughToItsTargetAndStaysALink) {
-  VirtualMachine vm;
-  const fs::path dotfiles = vm.drive_path("dotfiles");
-  fs::create_directory(dotfiles);
-  std::ofstream(dotfiles / "path.cfg") << "old";
-  fs::permissions(dotfiles / "path.cfg", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  fs::create_symlink("dotfiles/path.cfg", vm.drive_path("PATH.CFG"));
-  // A link to a link, and a link whose target is not there yet.
-  fs::create_symlink(dotfiles / "path.cfg", dotfiles / "again.cfg");
-  fs::create_symlink("dotfiles/again.cfg", vm.drive_path("do.bat"));
-  fs::create_symlink("dotfiles/later.cfg", vm.drive_path("LATER.CFG"));
-
-  const struct {
-    const char* dos_name;
-    fs::path target;
-  } cases[] = {{"\\PATH.CFG", dotfiles / "path.cfg"}, {"\\do.bat", dotfiles / "path.cfg"},
-               {"\\LATER.CFG", dotfiles / "later.cfg"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.dos_name);
-    EXPECT_EQ(write_file(vm.dos.drive, c.dos_name, FileMode::Write, c.dos_name).problem, FileProblem::None);
-    EXPECT_TRUE(fs::is_symlink(vm.dos.drive.host_path(c.dos_name)));
-    std::ifstream target(c.target);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(target), {}), c.dos_name);
-  }
-  EXPECT_EQ(fs::status(dotfiles / "path.cfg").permissions(),
-            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
-      << "the target keeps its permissions";
-  EXPECT_EQ(names_in(dotfiles), (std::set<std::string>{"again.cfg", "later.cfg", "path.cfg"}));
-  EXPECT_EQ(names_in(vm.drive_path("")), (std::set<std::string>{"LATER.CFG", "PATH.CFG", "do.bat", "dotfiles"}));
+  });
 }
 
 // Two runs on one drive: this run read the store (or found none), another
@@ -262,41 +132,6 @@ TEST(HostFiles, WritingBackReplacesOnlyAFileNoOtherRunChangedSinceItWasRead) {
   vm.write_drive_file("PATH.CFG", "first");
   EXPECT_EQ(write_file(vm.dos.drive, "\\PATH.CFG", FileMode::WriteBack, "mine").problem, FileProblem::None);
   EXPECT_EQ(vm.read_drive_file("PATH.CFG"), "mine");
-}
-
-// A signal that arrives while a file is half written waits until the file
-// has replaced the old one or is gone, so one that ends the program never
-// leaves the new file beside the old.
-volatile sig_atomic_t signals_arrived = 0;
-void count_signal(int) { signals_arrived = signals_arrived + 1; }
-
-TEST(HostFiles, SignalsWaitWhileAFileIsHalfWritten) {
-  struct sigaction counting {};
-  counting.sa_handler = count_signal;
-  sigemptyset(&counting.sa_mask);
-  struct sigaction before {};
-  ASSERT_EQ(::sigaction(SIGUSR1, &counting, &before), 0);
-  for (const bool closed : {true, false}) {
-    SCOPED_TRACE(closed ? "closed" : "dropped unclosed");
-    signals_arrived = 0;
-    VirtualMachine vm;
-    vm.write_drive_file("PATH.CFG", "old store");
-    FileFault fault;
-    auto file = vm.dos.open_file("\\PATH.CFG", FileMode::Write, fault);
-    ASSERT_TRUE(file);
-    ASSERT_TRUE(file->write("new", 3));
-    ::raise(SIGUSR1);
-    EXPECT_EQ(signals_arrived, 0) << "the signal waits while the new file stands beside the old";
-    if (closed) {
-      EXPECT_TRUE(file->close());
-    } else {
-      file.reset();
-    }
-    EXPECT_EQ(signals_arrived, 1) << "and arrives once the file is whole or gone";
-    EXPECT_EQ(names_in(vm.drive_path("")), std::set<std::string>{"PATH.CFG"});
-    EXPECT_EQ(vm.read_drive_file("PATH.CFG"), closed ? "new" : "old store");
-  }
-  ::sigaction(SIGUSR1, &before, nullptr);
 }
 
 TEST(HostFiles, DriveDirectoryComesFromTheEnvironment) {

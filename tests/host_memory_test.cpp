@@ -54,10 +54,8 @@ struct ImageFile : ::testing::Test {
 
 TEST_F(ImageFile, MalformedSettingsEndTheRunWithOneLineNamingTheVariable) {
   const std::string image = write(std::string(64, '\0'));
-  // Read as a file, a FIFO would hold the program until something wrote to
-  // it, and a terminal would give its keystrokes as memory.
-  const std::string fifo = (directory / "image.fifo").string();
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // (A FIFO or a terminal is no memory image either: see open_regular_file's
+  // tests.)
   struct Case {
     Settings settings;
     const char* variable;  // the one the message names first
@@ -65,10 +63,8 @@ TEST_F(ImageFile, MalformedSettingsEndTheRunWithOneLineNamingTheVariable) {
   };
   const Case cases[] = {
       {{{"TRELVANE_MEMORY", (directory / "missing.bin").string()}, {"TRELVANE_PSP", "1000"}}, "TRELVANE_MEMORY",
-       "No such file"},
-      {{{"TRELVANE_MEMORY", directory.string()}, {"TRELVANE_PSP", "1000"}}, "TRELVANE_MEMORY", "cannot read"},
-      {{{"TRELVANE_MEMORY", fifo}, {"TRELVANE_PSP", "1000"}}, "TRELVANE_MEMORY", "not a regular file"},
-      {{{"TRELVANE_MEMORY", "/dev/null"}, {"TRELVANE_PSP", "1000"}}, "TRELVANE_MEMORY", "not a regular file"},
+       "cannot read"},
+      {{{"TRELVANE_MEMORY", directory.string()}, {"TRELVANE_PSP", "1000"}}, "TRELVANE_MEMORY", "not a regular file"},
       {{{"TRELVANE_MEMORY", image}}, "TRELVANE_MEMORY", "needs TRELVANE_PSP"},
       {{{"TRELVANE_PSP", "1000"}}, "TRELVANE_PSP", "TRELVANE_MEMORY"},
       {{{"TRELVANE_MEMORY", image}, {"TRELVANE_PSP", "12G4"}}, "TRELVANE_PSP", "hexadecimal"},

@@ -2,8 +2,15 @@
 // Menu stores as files for tests: slots as the editor writes them, or as
 // other programs might.
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "driver/dispatch.h"
+#include "platform/virtual_machine.h"
 
 namespace tl::testing {
 
@@ -46,6 +53,25 @@ inline std::string padded(const std::string& text, std::size_t width) {
   std::string result = text;
   result.resize(width, ' ');
   return result;
+}
+
+// A PATH.CFG that `make` makes something that cannot be read (`reason`) is
+// left as it is by the path menu and the editor: no blank editor, one line
+// naming it and why, exit code 2.
+inline void expect_store_left_as_it_is(const std::function<void(const std::filesystem::path&)>& make,
+                                       const std::string& reason, std::filesystem::file_type kind) {
+  for (const char* command : {"", "/E"}) {
+    SCOPED_TRACE(std::string("command ") + command);
+    VirtualMachine vm;
+    make(vm.drive_path("PATH.CFG"));
+    vm.press(key::F10);
+    EXPECT_EQ(vm.run([&](Machine& m) { run_trelvane(m, {command}); }), 2);
+    EXPECT_EQ(vm.standard_error, "tl: cannot read the stored paths in " + vm.drive_path("PATH.CFG").string() + ": " +
+                                     reason + "; the file is left as it is");
+    EXPECT_NE(vm.screen.character(1, 2), 0xC9) << "no editor";
+    EXPECT_EQ(std::filesystem::status(vm.drive_path("PATH.CFG")).type(), kind);
+    EXPECT_EQ(vm.read_drive_file("do.bat"), "@exit");
+  }
 }
 
 }  // namespace tl::testing

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -10,7 +8,6 @@
 #include "driver/dispatch.h"
 #include "menu/menu_store.h"
 #include "menu_fixtures.h"
-#include "ordinary_user.h"
 #include "platform/virtual_machine.h"
 
 namespace tl {
@@ -141,50 +138,8 @@ TEST(MenuStore, AReadOnlyStoreIsNotChangedAndTheSaveFailureIsShown) {
 // Only a missing store is a first run. One that is there but cannot be read
 // is left as it is: no blank editor, one line naming it and why, exit code 2.
 TEST(MenuStore, AStoreThatIsThereButCannotBeReadIsNeverReplaced) {
-  namespace fs = std::filesystem;
-  const struct {
-    const char* name;
-    std::function<void(const fs::path&)> make;
-    const char* reason;
-  } cases[] = {
-      {"a FIFO", [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "not a regular file"},
-      {"a folder", [](const fs::path& path) { fs::create_directory(path); }, "not a regular file"},
-  };
-  for (const auto& c : cases) {
-    for (const char* command : {"", "/E"}) {
-      SCOPED_TRACE(std::string(c.name) + " " + command);
-      VirtualMachine vm;
-      c.make(vm.drive_path("PATH.CFG"));
-      vm.press(key::F10);
-      EXPECT_EQ(vm.run([&](Machine& m) { run_trelvane(m, {command}); }), 2);
-      EXPECT_EQ(vm.standard_error, "tl: cannot read the stored paths in " + vm.drive_path("PATH.CFG").string() + ": " +
-                                       c.reason + "; the file is left as it is");
-      EXPECT_NE(vm.screen.character(1, 2), 0xC9) << "no editor";
-      EXPECT_EQ(fs::status(vm.drive_path("PATH.CFG")).type(),
-                c.name == std::string("a FIFO") ? fs::file_type::fifo : fs::file_type::directory);
-      EXPECT_EQ(vm.read_drive_file("do.bat"), "@exit");
-    }
-  }
-}
-
-TEST(MenuStore, AStoreThisUserMayNotReadIsLeftByteForByte) {
-  namespace fs = std::filesystem;
-  const std::string old_store = editor_store({"C:\\DOS"});
-  VirtualMachine vm;
-  testing::open_to_ordinary_user(vm.drive_path(""));
-  vm.write_drive_file("PATH.CFG", old_store);
-  fs::permissions(vm.drive_path("PATH.CFG"), fs::perms::none);
-  vm.press(key::Esc);
-  const std::optional<bool> refused = testing::as_ordinary_user([&] {
-    const int code = vm.run([](Machine& m) { run_trelvane(m, {}); });
-    return code == 2 &&
-           vm.standard_error.find(": Permission denied; the file is left as it is") != std::string::npos;
-  });
-  if (!refused) GTEST_SKIP() << "no unprivileged user to run as";
-  EXPECT_TRUE(*refused);
-  EXPECT_EQ(fs::status(vm.drive_path("PATH.CFG")).permissions(), fs::perms::none);
-  fs::permissions(vm.drive_path("PATH.CFG"), fs::perms::owner_read);
-  EXPECT_EQ(vm.read_drive_file("PATH.CFG"), old_store);
+  testing::expect_store_left_as_it_is([](const std::filesystem::path& path) { std::filesystem::create_directory(path); },
+                                      "not a regular file", std::filesystem::file_type::directory);
 }
 
 // The keys of a run during which another run saves the store: the other

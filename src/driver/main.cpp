@@ -1,11 +1,10 @@
 // tl: the program on a POSIX host with a terminal.
 
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "driver/dispatch.h"
+#include "driver/host_main.h"
 #include "platform/terminal_machine.h"
 
 int main(int argc, char** argv) {
@@ -15,13 +14,5 @@ int main(int argc, char** argv) {
   const tl::HostCommandLine command_line = tl::read_host_command_line(std::move(words));
 
   tl::TerminalMachine machine;
-  tl::ProgramExit end;
-  try {
-    tl::run_trelvane_on_host(machine, command_line);
-  } catch (const tl::ProgramExit& exit) {
-    end = exit;
-  }
-  machine.finish(!end.message.empty());
-  if (!end.message.empty()) std::fprintf(stderr, "%s\n", end.message.c_str());
-  return end.code;
+  return tl::run_on_host(machine, command_line);
 }

@@ -1,22 +1,10 @@
-// tl.exe: the program on Windows with a console.
+// tl.exe: the program on Windows with a console. The command line is the
+// one Windows keeps, split as DOS splits it.
 
-#include <cstdio>
-#include <string>
-#include <vector>
-
-#include "driver/dispatch.h"
+#include "driver/host_main.h"
 #include "platform/console_machine.h"
 
 int main() {
   tl::ConsoleMachine machine;
-  const std::vector<std::string> words = machine.command_words();
-  tl::ProgramExit end;
-  try {
-    tl::run_trelvane(machine, words);
-  } catch (const tl::ProgramExit& exit) {
-    end = exit;
-  }
-  machine.finish();
-  if (!end.message.empty()) std::fprintf(stderr, "%s\n", end.message.c_str());
-  return end.code;
+  return tl::run_on_host(machine, tl::read_host_command_line(machine.command_words()));
 }

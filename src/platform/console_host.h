@@ -3,7 +3,7 @@
 // handles, what the console was like when the program started, and the lock
 // that keeps the Ctrl+C handler (which runs in a thread of its own) from
 // giving the console back in the middle of a write, and everything else from
-// writing after it did. Only the console files include this.
+// writing after it did. Only the Windows files include this.
 
 #include <windows.h>
 
@@ -42,6 +42,10 @@ class ConsoleLock {
 
 // The program drew on the screen: an interrupt clears it before it ends.
 void note_screen_drawn();
+
+// Removes the new files that stand beside the files being written, for an
+// interrupt that ends the program (windows_files.cpp).
+void remove_files_being_written();
 
 // The visible window of the console's screen buffer, in buffer cells.
 struct ConsoleWindow {

@@ -48,7 +48,7 @@ void ConsoleKeyboard::take(const INPUT_RECORD& record) {
         key = keystroke_code({0, static_cast<char32_t>(event.uChar.UnicodeChar), 0});
       }
       if (key)
-        for (WORD repeat = 0; repeat < (event.wRepeatCount ? event.wRepeatCount : 1); ++repeat) keys_.push_back(*key);
+        for (WORD repeat = 0; repeat < (event.wRepeatCount ? event.wRepeatCount : 1); ++repeat) queue_key(*key);
       break;
     }
     case MOUSE_EVENT: {
@@ -60,9 +60,9 @@ void ConsoleKeyboard::take(const INPUT_RECORD& record) {
       screen_.cell_of(event.dwMousePosition.Y, event.dwMousePosition.X, row, column);
       const DWORD released = buttons_ & ~event.dwButtonState;
       buttons_ = event.dwButtonState;
-      if (released & left_button) mouse_.button_released(0, row, column);
-      if (released & right_button) mouse_.button_released(1, row, column);
-      if (!(released & (left_button | right_button))) mouse_.pointer_at(row, column);
+      if (released & left_button) mouse().button_released(0, row, column);
+      if (released & right_button) mouse().button_released(1, row, column);
+      if (!(released & (left_button | right_button))) mouse().pointer_at(row, column);
       break;
     }
     case WINDOW_BUFFER_SIZE_EVENT:
@@ -90,37 +90,7 @@ void ConsoleKeyboard::pump(bool wait) {
   }
 }
 
-bool ConsoleKeyboard::key_waiting() {
-  pump(false);
-  return !keys_.empty();
-}
-
-KeyCode ConsoleKeyboard::read_key() {
-  while (keys_.empty()) {
-    screen_.present();
-    pump(true);
-  }
-  const KeyCode key = keys_.front();
-  keys_.pop_front();
-  return key;
-}
-
-void ConsoleKeyboard::flush() {
-  pump(false);
-  keys_.clear();
-}
-
-void ConsoleKeyboard::wait_for_input() {
-  screen_.present();
-  if (!news()) pump(true);
-}
-
 bool ConsoleKeyboard::mouse_reset() { return host_.present(); }
-
-MouseStatus ConsoleKeyboard::mouse_status() {
-  pump(false);
-  return mouse_.status();
-}
 
 void ConsoleKeyboard::set_input_mode() {
   ConsoleLock lock;

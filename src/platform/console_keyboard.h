@@ -3,11 +3,8 @@
 // presses made into BIOS key codes from their scan codes, characters and
 // shift keys, and the mouse's events in the cells of the 80 x 25 area.
 
-#include <deque>
-
 #include "platform/console_screen.h"
-#include "platform/keyboard.h"
-#include "platform/relative_mouse.h"
+#include "platform/queued_keyboard.h"
 
 struct _INPUT_RECORD;
 
@@ -15,17 +12,11 @@ namespace tl {
 
 struct ConsoleHost;
 
-class ConsoleKeyboard : public Keyboard {
+class ConsoleKeyboard : public QueuedKeyboard {
  public:
-  ConsoleKeyboard(ConsoleScreen& screen, const ConsoleHost& host) : screen_(screen), host_(host) {}
+  ConsoleKeyboard(ConsoleScreen& screen, const ConsoleHost& host) : QueuedKeyboard(screen), screen_(screen), host_(host) {}
 
-  bool key_waiting() override;
-  KeyCode read_key() override;
-  void flush() override;
-  void wait_for_input() override;
   bool mouse_reset() override;
-  void set_mouse_position(int row, int column) override { mouse_.set_position(row, column); }
-  MouseStatus mouse_status() override;
   void set_mouse_reporting(bool on) override;
 
   // A screen runs from here on: key events come as keys, never as escape
@@ -34,15 +25,12 @@ class ConsoleKeyboard : public Keyboard {
   bool mouse_reporting() const { return reporting_; }
 
  private:
-  void pump(bool wait);
+  void pump(bool wait) override;
   void take(const _INPUT_RECORD& record);
   void set_input_mode();
-  bool news() const { return !keys_.empty() || mouse_.news(); }
 
   ConsoleScreen& screen_;
   const ConsoleHost& host_;
-  std::deque<KeyCode> keys_;
-  RelativeMouse mouse_;
   unsigned long buttons_ = 0;  // the buttons held at the last mouse event
   bool taken_ = false;
   bool reporting_ = false;

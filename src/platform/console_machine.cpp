@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -50,6 +51,7 @@ void restore_console(const ConsoleHost& host) {
 void give_back_for_good() {
   if (!section_ready) return;
   EnterCriticalSection(&console_section);
+  remove_files_being_written();
   if (!given_back && restore_host) {
     if (screen_drawn) blank_window(*restore_host);
     restore_console(*restore_host);
@@ -126,23 +128,6 @@ std::string utf8_text(std::wstring_view text) {
     WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), length, nullptr,
                         nullptr);
   return bytes;
-}
-
-std::wstring wide_text(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring text(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-  if (length > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), length);
-  return text;
-}
-
-bool same_name_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -287,14 +272,6 @@ void ConsoleText::write_standard_output(std::string_view text) {
 
 namespace {
 
-fs::path drive_directory() {
-  const auto drive = host_variable(L"TRELVANE_DRIVE");
-  const auto profile = host_variable(L"USERPROFILE");
-  const std::string drive_text = drive ? utf8_text(*drive) : std::string();
-  const std::string profile_text = profile ? utf8_text(*profile) : std::string();
-  return host_drive_directory(drive_text.c_str(), profile_text.c_str());
-}
-
 std::vector<std::string> process_environment() {
   std::vector<std::string> environment;
   wchar_t* block = GetEnvironmentStringsW();
@@ -309,62 +286,20 @@ std::vector<std::string> process_environment() {
   return environment;
 }
 
-}  // namespace
-
-ConsoleDos::ConsoleDos(ConsoleMachine& machine)
-    : machine_(machine), environment_(process_environment()), drive_(drive_directory(), fs::path(L".")) {
-  // A caller may name the file that stands for \do.bat (tl.cmd gives each
-  // run a private one) and the folder in which bare names, the help file's,
-  // are found; a relative name is from the working directory.
-  const auto setting = [](const wchar_t* name) { return fs::path(host_variable(name).value_or(L"")); };
-  fs::path current = setting(L"TRELVANE_HELP_DIR");
-  std::error_code error;
-  if (current.empty()) current = fs::current_path(error);
-  drive_ = HostDrive(drive_.root(), error ? fs::path(L".") : current, setting(L"TRELVANE_BATCH"));
+// A setting in UTF-8, as paths from it are read (path_from_host_text).
+std::optional<std::string> environment_setting(const char* name) {
+  const std::wstring wide_name(name, name + std::strlen(name));
+  const auto value = host_variable(wide_name.c_str());
+  return value ? std::optional<std::string>(utf8_text(*value)) : std::nullopt;
 }
+
+}  // namespace
 
 // Windows tells variables apart without regard to case: the PATH is often
 // spelled "Path".
-std::optional<std::string> ConsoleDos::environment_variable(std::string_view name) {
-  for (const std::string& entry : environment_) {
-    if (entry.size() > name.size() && entry[name.size()] == '=' &&
-        same_name_ignoring_case(std::string_view(entry).substr(0, name.size()), name))
-      return entry.substr(name.size() + 1);
-  }
-  return std::nullopt;
-}
-
-std::unique_ptr<DosFile> ConsoleDos::open_file(std::string_view dos_name, FileMode mode) {
-  return drive_.open(dos_name, mode);
-}
-
-std::string ConsoleDos::describe_file(std::string_view dos_name) {
-  return utf8_text(drive_.host_path(dos_name).native());
-}
-
-std::uint32_t ConsoleDos::time_in_seconds() { return static_cast<std::uint32_t>(std::time(nullptr)); }
-
-const HostMemory& ConsoleDos::memory() {
-  if (!memory_) {
-    memory_ = load_host_memory(
-        [this](const char* name) -> const char* {
-          const auto value = host_variable(wide_text(name).c_str());
-          if (!value) return nullptr;
-          return (settings_[name] = utf8_text(*value)).c_str();
-        },
-        environment_);
-    settings_.clear();
-  }
-  return *memory_;
-}
-
-std::uint16_t ConsoleDos::peek_word(std::uint16_t segment, std::uint16_t offset) {
-  return memory().memory.peek_word(segment, offset);
-}
-
-std::uint16_t ConsoleDos::own_psp_segment() { return memory().psp_segment; }
-
-DosVersion ConsoleDos::dos_version() { return memory().version; }
+ConsoleDos::ConsoleDos(ConsoleMachine& machine)
+    : HostDos(process_environment(), environment_setting, environment_setting("USERPROFILE"), true),
+      machine_(machine) {}
 
 void ConsoleDos::require_full_screen() {
   if (!machine_.has_console())
@@ -429,11 +364,14 @@ void ConsoleMachine::window_size(int& rows, int& columns) const {
 
 void ConsoleMachine::take_console() { keyboard_.take_input(); }
 
-void ConsoleMachine::finish() {
+void ConsoleMachine::finish(bool clear_drawn_screen) {
   std::fflush(stdout);
   if (!host_.present() || finished_) return;
   finished_ = true;
-  screen_.present();
+  if (clear_drawn_screen && screen_drawn)
+    console_.clear_screen();
+  else
+    screen_.present();
   keyboard_.set_mouse_reporting(false);
   ConsoleLock lock;
   if (lock.held()) restore_console(host_);

@@ -3,16 +3,13 @@
 // 80 x 25 cells of the console's visible window, the keyboard its input
 // events, the drive a host folder, the environment the process's own.
 
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/console_host.h"
 #include "platform/console_keyboard.h"
 #include "platform/console_screen.h"
-#include "platform/host_files.h"
-#include "platform/host_memory.h"
+#include "platform/host_dos.h"
 #include "platform/machine.h"
 
 namespace tl {
@@ -37,29 +34,14 @@ class ConsoleText : public Console {
 
 class ConsoleMachine;
 
-class ConsoleDos : public DosServices {
+class ConsoleDos : public HostDos {
  public:
   explicit ConsoleDos(ConsoleMachine& machine);
 
-  std::optional<std::string> environment_variable(std::string_view name) override;
-  std::vector<std::string> environment_strings() override { return environment_; }
-  std::unique_ptr<DosFile> open_file(std::string_view dos_name, FileMode mode) override;
-  std::string describe_file(std::string_view dos_name) override;
-  std::uint32_t time_in_seconds() override;
-  std::uint16_t peek_word(std::uint16_t segment, std::uint16_t offset) override;
-  std::uint16_t own_psp_segment() override;
-  DosVersion dos_version() override;
-  void require_memory() override { memory(); }
   void require_full_screen() override;
 
  private:
-  const HostMemory& memory();
   ConsoleMachine& machine_;
-  std::vector<std::string> environment_;
-  HostDrive drive_;
-  std::optional<HostMemory> memory_;
-  // The settings the memory reads, as UTF-8, while it reads them.
-  std::map<std::string, std::string> settings_;
 };
 
 class ConsoleMachine : public Machine {
@@ -73,8 +55,10 @@ class ConsoleMachine : public Machine {
   // A screen runs from here on: keys are read as events.
   void take_console();
   // Shows what is still to be shown and gives the console back as it was
-  // found: input and output modes, cursor, attributes, quick edit.
-  void finish();
+  // found: input and output modes, cursor, attributes, quick edit. A run
+  // that ends with a fault after it drew a screen clears it first, as the
+  // end of a run does, so that the message does not stand inside a window.
+  void finish(bool clear_drawn_screen = false);
   // The words of the command line after the program's name, in code page
   // 437.
   std::vector<std::string> command_words() const;

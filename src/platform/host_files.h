@@ -1,17 +1,21 @@
 #pragma once
-// DOS file names on a POSIX host. "\NAME" is NAME in the drive directory,
-// a bare "NAME" is NAME in the current directory. DOS names are case-blind:
-// an existing file is found whatever the letter case of its name on disk;
-// a new file gets the name as the program spells it. The batch file \do.bat
+// DOS file names on a host. "\NAME" is NAME in the drive directory, a bare
+// "NAME" is NAME in the current directory. DOS names are case-blind: an
+// existing file is found whatever the letter case of its name on disk; a
+// new file gets the name as the program spells it. The batch file \do.bat
 // may stand for a host file of its own, named by the caller.
 //
-// Only regular files are opened, and opening never waits (a FIFO or a
-// terminal named as a file is refused at once). A file is written to a new
-// file beside it, flushed to the disk and renamed over it, so that it is
-// whole or not changed at all; a symbolic link is written through, to its
-// target, and stays a link. While a file is open for writing, the signals
-// wait (so a signal that ends the program leaves no half-written file):
-// keep the time between opening and closing it short.
+// Only regular files are opened, and opening never waits (a FIFO, a device
+// or a terminal named as a file is refused at once). A file is written to a
+// new file beside it, flushed to the disk and put in its place in one step,
+// so that it is whole or not changed at all; a symbolic link is written
+// through, to its target, and stays a link. While a file is open for
+// writing, an interrupt that ends the program leaves no half-written file:
+// on POSIX the signals wait, on Windows the file is removed. Keep the time
+// between opening and closing it short.
+//
+// The lookup of names is the same on every host (host_files.cpp); opening
+// and replacing is each host's own (posix_files.cpp, windows_files.cpp).
 
 #include <cstdint>
 #include <filesystem>
@@ -24,8 +28,9 @@
 
 namespace tl {
 
-// What a file was like when this run read it: which file it was, its size
-// and the times of its last change. A file that was missing has none.
+// What a file was like when this run read it: which file it was (device
+// and inode, or volume and file index), its size and the times of its last
+// change. A file that was missing has none.
 struct FileStamp {
   bool exists = false;
   std::uint64_t device = 0;
@@ -63,11 +68,22 @@ class HostDrive {
 };
 
 // Opens a host file for reading without waiting on it: the descriptor of a
-// regular file, or -1 and the fault.
+// regular file (a C library descriptor, in binary mode), or -1 and the
+// fault.
 int open_regular_file(const std::filesystem::path& path, FileFault& fault);
 
+// Follows the symbolic links of a path's last part to the file they name,
+// relative links counting from the link's own folder; false, and the fault,
+// when they lead nowhere.
+bool follow_links(std::filesystem::path& path, FileFault& fault);
+
+// A path as the host's environment spells it: bytes on POSIX, UTF-8 on
+// Windows (whose environment the console machine reads as UTF-16).
+std::filesystem::path path_from_host_text(std::string_view text);
+
 // The directory that stands for the root of the current drive: the
-// environment's TRELVANE_DRIVE, else the home directory.
+// environment's TRELVANE_DRIVE, else the home directory (both as the host's
+// environment spells them).
 std::filesystem::path host_drive_directory(const char* trelvane_drive, const char* home);
 
 }  // namespace tl

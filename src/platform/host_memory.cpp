@@ -170,7 +170,7 @@ void read_memory_image(const char* path, RealModeMemory& memory) {
     reject(std::string(memory_variable) + ": cannot read " + quoted(path) + ": " + reason);
   };
   FileFault fault;
-  const int descriptor = open_regular_file(path, fault);
+  const int descriptor = open_regular_file(path_from_host_text(path), fault);
   if (descriptor < 0) cannot_read(fault.reason);
   std::vector<std::uint8_t>& bytes = memory.bytes();
   std::size_t filled = 0;

@@ -11,24 +11,13 @@ namespace tl {
 void TerminalKeyboard::take(const TerminalInput& input) {
   switch (input.kind) {
     case TerminalInput::Kind::Key:
-      keys_.push_back(input.key);
+      queue_key(input.key);
       break;
     case TerminalInput::Kind::Release:
-      if (input.button == 0)
-        ++left_releases_;
-      else
-        ++right_releases_;
-      [[fallthrough]];
+      mouse().button_released(input.button, input.row, input.column);
+      break;
     case TerminalInput::Kind::Pointer:
-      pointer_known_ = true;
-      pointer_row_ = input.row;
-      pointer_column_ = input.column;
-      if (!origin_known_) {
-        origin_known_ = true;
-        origin_row_ = input.row;
-        origin_column_ = input.column;
-      }
-      mouse_news_ = true;
+      mouse().pointer_at(input.row, input.column);
       break;
   }
 }
@@ -62,52 +51,6 @@ void TerminalKeyboard::pump(bool wait) {
     if (count <= 0) throw ProgramExit{exit_code_surroundings, "tl: the terminal went away"};
     decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)));
   }
-}
-
-bool TerminalKeyboard::key_waiting() {
-  pump(false);
-  return !keys_.empty();
-}
-
-KeyCode TerminalKeyboard::read_key() {
-  while (keys_.empty()) {
-    screen_.present();
-    pump(true);
-  }
-  const KeyCode key = keys_.front();
-  keys_.pop_front();
-  return key;
-}
-
-void TerminalKeyboard::flush() {
-  pump(false);
-  keys_.clear();
-}
-
-void TerminalKeyboard::wait_for_input() {
-  screen_.present();
-  if (!news()) pump(true);
-}
-
-void TerminalKeyboard::set_mouse_position(int row, int column) {
-  base_row_ = row;
-  base_column_ = column;
-  origin_known_ = pointer_known_;
-  origin_row_ = pointer_row_;
-  origin_column_ = pointer_column_;
-}
-
-MouseStatus TerminalKeyboard::mouse_status() {
-  pump(false);
-  MouseStatus status;
-  status.row = base_row_ + (origin_known_ ? pointer_row_ - origin_row_ : 0);
-  status.column = base_column_ + (origin_known_ ? pointer_column_ - origin_column_ : 0);
-  status.left_releases = left_releases_;
-  status.right_releases = right_releases_;
-  left_releases_ = 0;
-  right_releases_ = 0;
-  mouse_news_ = false;
-  return status;
 }
 
 void TerminalKeyboard::resume_mouse_reporting() {

@@ -88,48 +88,23 @@ void TerminalConsole::write_standard_output(std::string_view text) {
 
 // --- DOS services ----------------------------------------------------------
 
+namespace {
+
+std::vector<std::string> process_environment() {
+  std::vector<std::string> environment;
+  for (char** entry = environ; entry && *entry; ++entry) environment.emplace_back(*entry);
+  return environment;
+}
+
+std::optional<std::string> environment_setting(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+}  // namespace
+
 TerminalDos::TerminalDos(TerminalMachine& machine)
-    : machine_(machine),
-      drive_(host_drive_directory(std::getenv("TRELVANE_DRIVE"), std::getenv("HOME")), std::filesystem::path(".")) {
-  for (char** entry = environ; entry && *entry; ++entry) environment_.emplace_back(*entry);
-  // A caller may name the file that stands for \do.bat (a shell wrapper
-  // gives each run a private one) and the folder in which bare names, the
-  // help file's, are found; a relative name is from the working directory.
-  auto setting = [](const char* name) { return std::filesystem::path(std::getenv(name) ? std::getenv(name) : ""); };
-  std::filesystem::path current = setting("TRELVANE_HELP_DIR");
-  std::error_code error;
-  if (current.empty()) current = std::filesystem::current_path(error);
-  drive_ = HostDrive(drive_.root(), error ? std::filesystem::path(".") : current, setting("TRELVANE_BATCH"));
-}
-
-std::optional<std::string> TerminalDos::environment_variable(std::string_view name) {
-  for (const std::string& entry : environment_) {
-    if (entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 && entry[name.size()] == '=')
-      return entry.substr(name.size() + 1);
-  }
-  return std::nullopt;
-}
-
-std::unique_ptr<DosFile> TerminalDos::open_file(std::string_view dos_name, FileMode mode, FileFault& fault) {
-  return drive_.open(dos_name, mode, fault);
-}
-
-std::string TerminalDos::describe_file(std::string_view dos_name) { return drive_.host_path(dos_name).string(); }
-
-std::uint32_t TerminalDos::time_in_seconds() { return static_cast<std::uint32_t>(std::time(nullptr)); }
-
-const HostMemory& TerminalDos::memory() {
-  if (!memory_) memory_ = load_host_memory([](const char* name) { return std::getenv(name); }, environment_);
-  return *memory_;
-}
-
-std::uint16_t TerminalDos::peek_word(std::uint16_t segment, std::uint16_t offset) {
-  return memory().memory.peek_word(segment, offset);
-}
-
-std::uint16_t TerminalDos::own_psp_segment() { return memory().psp_segment; }
-
-DosVersion TerminalDos::dos_version() { return memory().version; }
+    : HostDos(process_environment(), environment_setting, environment_setting("HOME"), false), machine_(machine) {}
 
 void TerminalDos::require_full_screen() {
   if (!machine_.has_terminal())

@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_files.h"
-#include "platform/host_memory.h"
+#include "platform/host_dos.h"
 #include "platform/machine.h"
 #include "platform/terminal_keyboard.h"
 #include "platform/terminal_output.h"
@@ -39,27 +38,14 @@ class TerminalConsole : public Console {
 
 class TerminalMachine;
 
-class TerminalDos : public DosServices {
+class TerminalDos : public HostDos {
  public:
   explicit TerminalDos(TerminalMachine& machine);
 
-  std::optional<std::string> environment_variable(std::string_view name) override;
-  std::vector<std::string> environment_strings() override { return environment_; }
-  std::unique_ptr<DosFile> open_file(std::string_view dos_name, FileMode mode, FileFault& fault) override;
-  std::string describe_file(std::string_view dos_name) override;
-  std::uint32_t time_in_seconds() override;
-  std::uint16_t peek_word(std::uint16_t segment, std::uint16_t offset) override;
-  std::uint16_t own_psp_segment() override;
-  DosVersion dos_version() override;
-  void require_memory() override { memory(); }
   void require_full_screen() override;
 
  private:
-  const HostMemory& memory();
   TerminalMachine& machine_;
-  std::vector<std::string> environment_;
-  HostDrive drive_;
-  std::optional<HostMemory> memory_;
 };
 
 class TerminalMachine : public Machine {
