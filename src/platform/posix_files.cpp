@@ -2,6 +2,7 @@
 // over, with the signals held back meanwhile (see host_files.h).
 
 #include "platform/host_files.h"
+#include "platform/stream_file.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -79,52 +80,17 @@ int create_file_beside(const fs::path& target, std::string& name) {
 
 // --- Open files ------------------------------------------------------------
 
-class HostFile : public DosFile {
- public:
-  explicit HostFile(std::FILE* file) : file_(file) {}
-  ~HostFile() override {
-    if (file_) std::fclose(file_);
-  }
-  std::size_t read(void* buffer, std::size_t size) override {
-    return file_ ? std::fread(buffer, 1, size, file_) : 0;
-  }
-  bool write(const void* buffer, std::size_t size) override {
-    if (file_ && std::fwrite(buffer, 1, size, file_) == size) return true;
-    note_failure(errno);
-    return false;
-  }
-  bool seek(long offset) override { return file_ && std::fseek(file_, offset, SEEK_SET) == 0; }
-  long tell() override { return file_ ? std::ftell(file_) : -1; }
-  bool close() override {
-    if (!file_) return false;
-    const bool flushed = std::fflush(file_) == 0 && !std::ferror(file_);
-    if (!flushed) note_failure(errno);
-    const bool closed = std::fclose(file_) == 0;
-    if (flushed && !closed) note_failure(errno);
-    file_ = nullptr;
-    return flushed && closed;
-  }
-  FileFault fault() const override { return fault_; }
-
- protected:
-  void note_failure(int error) {
-    if (fault_.problem == FileProblem::None) fault_ = fault_of(FileProblem::Failed, error != 0 ? error : EIO);
-  }
-  std::FILE* file_;
-  FileFault fault_;
-};
-
 // A file being written: the data goes to a new file beside the target, which
 // is flushed to the disk and then replaces the target, and only when
 // everything was written, so a full disk never leaves a cut file behind.
 // Written back, it replaces the target only while no other program has
 // changed it since it was read: the check and the rename run under a lock
 // on the target that every run takes for them, so no moment is left between.
-class ReplacingFile : public HostFile {
+class ReplacingFile : public StreamFile {
  public:
   ReplacingFile(std::FILE* file, std::string temporary, fs::path target, std::optional<FileStamp> expected,
                 bool flushed, std::unique_ptr<SignalsHeldBack> held)
-      : HostFile(file),
+      : StreamFile(file),
         temporary_(std::move(temporary)),
         target_(std::move(target)),
         expected_(expected),
@@ -146,7 +112,7 @@ class ReplacingFile : public HostFile {
       note_failure(errno);
       written = false;
     }
-    if (!HostFile::close()) written = false;
+    if (!StreamFile::close()) written = false;
     const bool replaced = written && (expected_ ? replace_if_unchanged() : replace());
     if (replaced) {
       if (flushed_) flush_folder();
@@ -297,7 +263,7 @@ std::unique_ptr<DosFile> HostDrive::open_for_reading(const fs::path& path, FileF
     return nullptr;
   }
   read_stamps_[path.string()] = stamp_of(status);
-  return std::make_unique<HostFile>(file);
+  return std::make_unique<StreamFile>(file);
 }
 
 std::unique_ptr<DosFile> HostDrive::open_for_writing(const fs::path& path, FileMode mode, FileFault& fault) {

@@ -18,6 +18,7 @@
 
 #include "platform/console_host.h"
 #include "platform/host_files.h"
+#include "platform/stream_file.h"
 
 namespace tl {
 
@@ -124,41 +125,6 @@ void forget_written(const std::wstring& path) {
 
 // --- Open files ------------------------------------------------------------
 
-class HostFile : public DosFile {
- public:
-  explicit HostFile(std::FILE* file) : file_(file) {}
-  ~HostFile() override {
-    if (file_) std::fclose(file_);
-  }
-  std::size_t read(void* buffer, std::size_t size) override {
-    return file_ ? std::fread(buffer, 1, size, file_) : 0;
-  }
-  bool write(const void* buffer, std::size_t size) override {
-    if (file_ && std::fwrite(buffer, 1, size, file_) == size) return true;
-    note_failure(std::strerror(errno));
-    return false;
-  }
-  bool seek(long offset) override { return file_ && std::fseek(file_, offset, SEEK_SET) == 0; }
-  long tell() override { return file_ ? std::ftell(file_) : -1; }
-  bool close() override {
-    if (!file_) return false;
-    const bool flushed = std::fflush(file_) == 0 && !std::ferror(file_);
-    if (!flushed) note_failure(std::strerror(errno));
-    const bool closed = std::fclose(file_) == 0;
-    if (flushed && !closed) note_failure(std::strerror(errno));
-    file_ = nullptr;
-    return flushed && closed;
-  }
-  FileFault fault() const override { return fault_; }
-
- protected:
-  void note_failure(std::string reason) {
-    if (fault_.problem == FileProblem::None) fault_ = FileFault{FileProblem::Failed, std::move(reason)};
-  }
-  std::FILE* file_;
-  FileFault fault_;
-};
-
 // The name of the lock that every run takes for the check and the move of a
 // file written back: the same for every spelling of the file's name.
 std::wstring lock_name(const fs::path& target) {
@@ -179,11 +145,11 @@ std::wstring lock_name(const fs::path& target) {
 // Written back, it replaces the target only while no other program has
 // changed it since it was read: the check and the move run under a lock
 // that every run takes for them, so no moment is left between.
-class ReplacingFile : public HostFile {
+class ReplacingFile : public StreamFile {
  public:
   ReplacingFile(std::FILE* file, fs::path temporary, fs::path target, std::optional<FileStamp> expected,
                 bool flushed)
-      : HostFile(file),
+      : StreamFile(file),
         temporary_(std::move(temporary)),
         target_(std::move(target)),
         expected_(expected),
@@ -198,14 +164,14 @@ class ReplacingFile : public HostFile {
   bool close() override {
     if (temporary_.empty()) return false;
     bool written = file_ && std::fflush(file_) == 0 && !std::ferror(file_);
-    if (!written) note_failure(std::strerror(errno));
+    if (!written) note_failure(errno);
     // The data is on the disk before the name points at it.
     if (written && flushed_ &&
         !FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file_))))) {
       note_failure(reason_of(GetLastError()));
       written = false;
     }
-    if (!HostFile::close()) written = false;
+    if (!StreamFile::close()) written = false;
     const bool replaced = written && (expected_ ? replace_if_unchanged() : move(true));
     if (!replaced) discard();
     forget_written(temporary_.native());
@@ -319,7 +285,7 @@ std::unique_ptr<DosFile> HostDrive::open_for_reading(const fs::path& path, FileF
     return nullptr;
   }
   read_stamps_[path.string()] = stamp;
-  return std::make_unique<HostFile>(file);
+  return std::make_unique<StreamFile>(file);
 }
 
 std::unique_ptr<DosFile> HostDrive::open_for_writing(const fs::path& path, FileMode mode, FileFault& fault) {
