@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/code_page_437.h"
+#include "platform/scan_codes.h"
 
 namespace tl {
 
@@ -13,39 +14,10 @@ namespace {
 // dropped.
 constexpr std::size_t longest_sequence = 256;
 
-enum Modifier { Shift = 1, Alt = 2, Ctrl = 4 };
-
-// A key with its Ctrl and Alt forms (0 where the BIOS has none).
-struct KeyForms {
-  KeyCode plain, shift, ctrl, alt;
-};
-
-KeyCode pick(const KeyForms& forms, int modifiers) {
-  if ((modifiers & Ctrl) && forms.ctrl) return forms.ctrl;
-  if ((modifiers & Alt) && forms.alt) return forms.alt;
-  if ((modifiers & Shift) && forms.shift) return forms.shift;
-  return forms.plain;
-}
-
-constexpr KeyForms up{key::Up, 0, key::CtrlUp, 0x9800};
-constexpr KeyForms down{key::Down, 0, key::CtrlDown, 0xA000};
-constexpr KeyForms right{key::Right, 0, key::CtrlRight, 0x9D00};
-constexpr KeyForms left{key::Left, 0, key::CtrlLeft, 0x9B00};
-constexpr KeyForms home{key::Home, 0, key::CtrlHome, 0x9700};
-constexpr KeyForms end{key::End, 0, key::CtrlEnd, 0x9F00};
-constexpr KeyForms page_up{key::PgUp, 0, key::CtrlPgUp, 0x9900};
-constexpr KeyForms page_down{key::PgDn, 0, key::CtrlPgDn, 0xA100};
-constexpr KeyForms insert{key::Ins, 0, 0x9200, 0xA200};
-constexpr KeyForms del{key::Del, 0, 0x9300, 0xA300};
-
-// F1-F12 with Shift, Ctrl and Alt.
-KeyForms function_key(int n) {
-  if (n <= 10) {
-    const auto code = [n](int base) { return static_cast<KeyCode>((base + n - 1) << 8); };
-    return {code(0x3B), code(0x54), code(0x5E), code(0x68)};
-  }
-  return n == 11 ? KeyForms{0x8500, 0x8700, 0x8900, 0x8B00} : KeyForms{0x8600, 0x8800, 0x8A00, 0x8C00};
-}
+// The modifiers of a sequence (xterm's code less 1) are the BIOS's shift
+// keys: 1 Shift, 2 Alt, 4 Ctrl.
+KeyCode key_of(std::uint8_t scan_code, int modifiers) { return extended_key_code(scan_code, modifiers); }
+KeyCode function_key(int n, int modifiers) { return extended_key_code(function_key_scan(n), modifiers); }
 
 TerminalInput key_input(KeyCode key) { return TerminalInput{TerminalInput::Kind::Key, key, 0, 0, 0}; }
 
@@ -91,16 +63,16 @@ std::optional<KeyCode> byte_key(std::uint8_t byte) {
 // A letter-final sequence: CSI A or SS3 A and their ";5" forms.
 std::optional<KeyCode> letter_key(char final, int modifiers) {
   switch (final) {
-    case 'A': return pick(up, modifiers);
-    case 'B': return pick(down, modifiers);
-    case 'C': return pick(right, modifiers);
-    case 'D': return pick(left, modifiers);
-    case 'H': return pick(home, modifiers);
-    case 'F': return pick(end, modifiers);
-    case 'P': return pick(function_key(1), modifiers);
-    case 'Q': return pick(function_key(2), modifiers);
-    case 'R': return pick(function_key(3), modifiers);
-    case 'S': return pick(function_key(4), modifiers);
+    case 'A': return key_of(scan::Up, modifiers);
+    case 'B': return key_of(scan::Down, modifiers);
+    case 'C': return key_of(scan::Right, modifiers);
+    case 'D': return key_of(scan::Left, modifiers);
+    case 'H': return key_of(scan::Home, modifiers);
+    case 'F': return key_of(scan::End, modifiers);
+    case 'P': return function_key(1, modifiers);
+    case 'Q': return function_key(2, modifiers);
+    case 'R': return function_key(3, modifiers);
+    case 'S': return function_key(4, modifiers);
     case 'Z': return key::ShiftTab;
     case 'M': return key::Enter;  // keypad Enter in application mode
     default: return std::nullopt;
@@ -110,15 +82,15 @@ std::optional<KeyCode> letter_key(char final, int modifiers) {
 // "CSI n ~" forms.
 std::optional<KeyCode> tilde_key(int code, int modifiers) {
   switch (code) {
-    case 1: case 7: return pick(home, modifiers);
-    case 2: return pick(insert, modifiers);
-    case 3: return pick(del, modifiers);
-    case 4: case 8: return pick(end, modifiers);
-    case 5: return pick(page_up, modifiers);
-    case 6: return pick(page_down, modifiers);
-    case 11: case 12: case 13: case 14: case 15: return pick(function_key(code - 10), modifiers);
-    case 17: case 18: case 19: case 20: case 21: return pick(function_key(code - 11), modifiers);
-    case 23: case 24: return pick(function_key(code - 12), modifiers);
+    case 1: case 7: return key_of(scan::Home, modifiers);
+    case 2: return key_of(scan::Ins, modifiers);
+    case 3: return key_of(scan::Del, modifiers);
+    case 4: case 8: return key_of(scan::End, modifiers);
+    case 5: return key_of(scan::PgUp, modifiers);
+    case 6: return key_of(scan::PgDn, modifiers);
+    case 11: case 12: case 13: case 14: case 15: return function_key(code - 10, modifiers);
+    case 17: case 18: case 19: case 20: case 21: return function_key(code - 11, modifiers);
+    case 23: case 24: return function_key(code - 12, modifiers);
     default: return std::nullopt;
   }
 }
@@ -193,7 +165,7 @@ KeyDecoder::Parse KeyDecoder::parse_escape(std::size_t& consumed, std::optional<
   if (kind == '[' && p.size() >= 3 && p[2] == '[') {  // the Linux console's F1-F5
     if (p.size() < 4) return Parse::Incomplete;
     consumed = 4;
-    if (p[3] >= 'A' && p[3] <= 'E') input = key_input(function_key(p[3] - 'A' + 1).plain);
+    if (p[3] >= 'A' && p[3] <= 'E') input = key_input(function_key(p[3] - 'A' + 1, 0));
     return Parse::Done;
   }
   if (kind == '[' && p.size() >= 3 && p[2] == 'M') {  // an X10 mouse report: three more bytes
