@@ -1,6 +1,5 @@
 #include "platform/key_decoder.h"
 
-#include <array>
 #include <vector>
 
 #include "platform/code_page_437.h"
