@@ -166,8 +166,15 @@ VirtualMachine::VirtualMachine(TextAttr start_attr)
 }
 
 VirtualMachine::~VirtualMachine() {
-  std::error_code ignored;
-  fs::remove_all(base_, ignored);
+  std::error_code error;
+  if (fs::remove_all(base_, error) != static_cast<std::uintmax_t>(-1) && !error) return;
+  // Windows removes no file that a test left read-only; a link is left as
+  // it is, whatever it points to.
+  for (fs::recursive_directory_iterator it(base_, error), end; !error && it != end; it.increment(error)) {
+    std::error_code ignored;
+    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add | fs::perm_options::nofollow, ignored);
+  }
+  fs::remove_all(base_, error);
 }
 
 void VirtualMachine::press(KeyCode key) { keyboard.script.push_back({ScriptedInput::Kind::Key, key, 0, 0, 0}); }
