@@ -29,6 +29,8 @@ WINEDEBUG=-all
 export WINEPREFIX WINEDEBUG
 shift
 if [ "$prepare" = yes ]; then
+  # Made once; a later run of the tests finds it made.
+  [ -f "$WINEPREFIX/system.reg" ] && exit 0
   exec wine wineboot --init
 fi
 if [ "$console" = no ]; then
