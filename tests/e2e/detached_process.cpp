@@ -18,7 +18,7 @@ extern char** environ;
 namespace e2e {
 
 ProcessResult run_detached(const std::vector<std::string>& arguments,
-                           const std::map<std::string, std::string>& environment) {
+                           const std::map<std::string, std::string>& environment, const std::string& program_name) {
   char out_name[] = "/tmp/trelvane-out-XXXXXX";
   char err_name[] = "/tmp/trelvane-err-XXXXXX";
   const int out = ::mkstemp(out_name);
@@ -34,7 +34,7 @@ ProcessResult run_detached(const std::vector<std::string>& arguments,
   posix_spawnattr_init(&attributes);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);  // no controlling terminal
 
-  const std::string program = tl_program();
+  const std::string program = program_name.empty() ? tl_program() : program_name;
   std::vector<char*> argv = {const_cast<char*>(program.c_str())};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
@@ -46,7 +46,8 @@ ProcessResult run_detached(const std::vector<std::string>& arguments,
 
   pid_t pid;
   ProcessResult result;
-  if (posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data()) == 0) {
+  // A name without a slash is looked up on this process's PATH.
+  if (posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data()) == 0) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -17,8 +17,10 @@ struct ProcessResult {
   std::string standard_error;
 };
 
+// `program` is the built tl unless given (a name without a slash is looked
+// up on the test's own PATH).
 ProcessResult run_detached(const std::vector<std::string>& arguments,
-                           const std::map<std::string, std::string>& environment);
+                           const std::map<std::string, std::string>& environment, const std::string& program = "");
 
 // The shell words that run a program as an ordinary user, for what only
 // such a user meets (a file it may not read or write): none when the tests

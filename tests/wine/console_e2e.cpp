@@ -111,6 +111,15 @@ TEST_F(WindowsConsole, QuickEditShowsTheSamePath) {
   expect_batch_files(panes, "@PATH=C:\\DOS;C:\\UTIL" + std::string(136, ' '));
 }
 
+// The console's text in its colours, and the value on standard output, in
+// the console's own colours, after it on the same row.
+TEST_F(WindowsConsole, ShowPathWritesTheSameCells) {
+  SideBySide panes;
+  panes.start("/S", "C:\\DOS;C:\\BIN");
+  EXPECT_TRUE(panes.both_exit_with(1));
+  EXPECT_TRUE(panes.same_screens("PATH = C:\\DOS;C:\\BIN"));
+}
+
 TEST_F(WindowsConsole, InformationPagesAreTheSame) {
   SideBySide panes;
   panes.start("/INFO");
