@@ -5,15 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <filesystem>
 
 #include "platform/code_page_437.h"
 #include "platform/command_line.h"
 
 namespace tl {
-
-namespace fs = std::filesystem;
 
 namespace {
 
