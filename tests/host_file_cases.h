@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,6 +35,16 @@ inline FileFault write_file(HostDrive& drive, std::string_view dos_name, FileMod
 inline void read_file(HostDrive& drive, std::string_view dos_name) {
   FileFault fault;
   if (auto file = drive.open(dos_name, FileMode::Read, fault)) file->close();
+}
+
+// PATH.CFG holding "old store", opened again for writing with "new" written
+// into it and not yet closed; null when that failed.
+inline std::unique_ptr<DosFile> half_written_store(VirtualMachine& vm) {
+  vm.write_drive_file("PATH.CFG", "old store");
+  FileFault fault;
+  auto file = vm.dos.open_file("\\PATH.CFG", FileMode::Write, fault);
+  if (file && !file->write("new", 3)) file.reset();
+  return file;
 }
 
 struct UnopenableFile {

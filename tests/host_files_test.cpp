@@ -37,12 +37,10 @@ TEST(HostFiles, ExistingFilesAreFoundWhateverTheirCase) {
 
 TEST(HostFiles, WrittenFileReplacesTheOldOneOnlyWhenClosed) {
   VirtualMachine vm;
-  vm.write_drive_file("PATH.CFG", "old store");
   FileFault fault;
   {
-    auto file = vm.dos.open_file("\\PATH.CFG", FileMode::Write, fault);
+    auto file = testing::half_written_store(vm);
     ASSERT_TRUE(file);
-    ASSERT_TRUE(file->write("new", 3));
     EXPECT_EQ(vm.read_drive_file("PATH.CFG"), "old store") << "not replaced before the close";
   }  // dropped without a close: the old file stays whole
   EXPECT_EQ(vm.read_drive_file("PATH.CFG"), "old store");

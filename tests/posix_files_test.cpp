@@ -157,11 +157,8 @@ TEST(PosixFiles, SignalsWaitWhileAFileIsHalfWritten) {
     SCOPED_TRACE(closed ? "closed" : "dropped unclosed");
     signals_arrived = 0;
     VirtualMachine vm;
-    vm.write_drive_file("PATH.CFG", "old store");
-    FileFault fault;
-    auto file = vm.dos.open_file("\\PATH.CFG", FileMode::Write, fault);
+    auto file = testing::half_written_store(vm);
     ASSERT_TRUE(file);
-    ASSERT_TRUE(file->write("new", 3));
     ::raise(SIGUSR1);
     EXPECT_EQ(signals_arrived, 0) << "the signal waits while the new file stands beside the old";
     if (closed) {

@@ -79,11 +79,8 @@ TEST(WindowsFiles, TheReadOnlyAttributeHoldsForThisProgramToo) {
 // file is half written removes the new file; the old one stays whole.
 TEST(WindowsFiles, AnInterruptLeavesNoHalfWrittenFile) {
   VirtualMachine vm;
-  vm.write_drive_file("PATH.CFG", "old store");
-  FileFault fault;
-  auto file = vm.dos.open_file("\\PATH.CFG", FileMode::Write, fault);
+  auto file = testing::half_written_store(vm);
   ASSERT_TRUE(file);
-  ASSERT_TRUE(file->write("new", 3));
   remove_files_being_written();
   EXPECT_FALSE(file->close());
   file.reset();

@@ -98,15 +98,13 @@ class ReplacingFile : public StreamFile {
         held_(std::move(held)) {}
   ~ReplacingFile() override {
     if (!temporary_.empty()) {
-      if (file_) std::fclose(file_);
-      file_ = nullptr;
+      drop_stream();
       discard();
     }
   }
   bool close() override {
     if (temporary_.empty()) return false;
-    bool written = file_ && std::fflush(file_) == 0 && !std::ferror(file_);
-    if (!written) note_failure(errno);
+    bool written = flush_stream();
     // The data is on the disk before the name points at it.
     if (written && flushed_ && ::fdatasync(::fileno(file_)) != 0) {
       note_failure(errno);

@@ -5,9 +5,7 @@
 
 namespace tl {
 
-StreamFile::~StreamFile() {
-  if (file_) std::fclose(file_);
-}
+StreamFile::~StreamFile() { drop_stream(); }
 
 std::size_t StreamFile::read(void* buffer, std::size_t size) { return file_ ? std::fread(buffer, 1, size, file_) : 0; }
 
@@ -21,10 +19,20 @@ bool StreamFile::seek(long offset) { return file_ && std::fseek(file_, offset, S
 
 long StreamFile::tell() { return file_ ? std::ftell(file_) : -1; }
 
+bool StreamFile::flush_stream() {
+  const bool flushed = file_ && std::fflush(file_) == 0 && !std::ferror(file_);
+  if (!flushed) note_failure(errno);
+  return flushed;
+}
+
+void StreamFile::drop_stream() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+}
+
 bool StreamFile::close() {
   if (!file_) return false;
-  const bool flushed = std::fflush(file_) == 0 && !std::ferror(file_);
-  if (!flushed) note_failure(errno);
+  const bool flushed = flush_stream();
   const bool closed = std::fclose(file_) == 0;
   if (flushed && !closed) note_failure(errno);
   file_ = nullptr;

@@ -28,6 +28,10 @@ class StreamFile : public DosFile {
   // value, or a reason in the host's words.
   void note_failure(int error);
   void note_failure(std::string reason);
+  // Hands what waits in the stream to the host, noting a failure.
+  bool flush_stream();
+  // Drops the stream without a word, as a file given up is.
+  void drop_stream();
   std::FILE* file_;
   FileFault fault_;
 };

@@ -156,15 +156,13 @@ class ReplacingFile : public StreamFile {
         flushed_(flushed) {}
   ~ReplacingFile() override {
     if (!temporary_.empty()) {
-      if (file_) std::fclose(file_);
-      file_ = nullptr;
+      drop_stream();
       discard();
     }
   }
   bool close() override {
     if (temporary_.empty()) return false;
-    bool written = file_ && std::fflush(file_) == 0 && !std::ferror(file_);
-    if (!written) note_failure(errno);
+    bool written = flush_stream();
     // The data is on the disk before the name points at it.
     if (written && flushed_ &&
         !FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file_))))) {
