@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "case_names.h"
@@ -54,6 +55,32 @@ TEST(ExitBatch, FindsAnExistingFileWhateverItsCase) {
   int files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(vm.drive_path(""))) ++files;
   EXPECT_EQ(files, 1) << "no second file beside it";
+}
+
+// A run that changes nothing writes nothing: a do.bat that holds exactly
+// "@exit" is left as it is (the same file), anything else is replaced.
+TEST(ExitBatch, IsWrittenOnlyWhereTheFileDoesNotHoldItAlready) {
+  struct Case {
+    const char* before;
+    bool same_file;
+  } cases[] = {{"@exit", true}, {"@exit ", false}, {"@exi", false}, {"@EXIT", false}, {"@PATH=C:\\DOS", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    VirtualMachine vm;
+    vm.write_drive_file("do.bat", c.before);
+    // A day ago: a file written by the reset is newer.
+    const auto long_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    std::filesystem::last_write_time(vm.drive_path("do.bat"), long_ago);
+    vm.run([](Machine& machine) { write_exit_batch(machine); });
+    EXPECT_EQ(vm.read_drive_file("do.bat"), "@exit");
+    const auto written = std::filesystem::last_write_time(vm.drive_path("do.bat"));
+    EXPECT_EQ(written < long_ago + std::chrono::hours(1), c.same_file);
+  }
+  // Where it cannot be written, the reset ends the run as a new PATH would.
+  VirtualMachine vm;
+  vm.dos.drive = HostDrive(vm.drive_path("no-such-directory"), vm.current_path(""));
+  EXPECT_EQ(vm.run([](Machine& machine) { write_exit_batch(machine); }), 2);
+  EXPECT_NE(vm.standard_error.find("do.bat"), std::string::npos);
 }
 
 TEST(PathBatch, UnwritableFileEndsWithExitCode2AndNoClear) {

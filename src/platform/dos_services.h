@@ -71,9 +71,10 @@ enum class FileMode {
               // this user may write it; the data is on the disk before close
               // returns
   Reset,      // as Write, for a file that carries nothing the user chose
-              // (do.bat's "@exit" at the start of every run): replaced in one
-              // step all the same, but not flushed to the disk first, so that
-              // a run that changes nothing costs no wait for the disk
+              // (do.bat's "@exit" at the start of every run): left as it is
+              // when it holds exactly what is written already, else replaced
+              // in one step all the same but not flushed to the disk first,
+              // so that a run that changes nothing costs no wait for the disk
   WriteBack,  // as Write, for a file this run opened for reading before: it
               // is replaced (or created, when it was missing then) only
               // while it is still as that read found it; otherwise close

@@ -41,6 +41,8 @@ struct FileStamp {
   friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 
+class ResettingFile;
+
 class HostDrive {
  public:
   // `batch_file`, when not empty, is the host file that stands for \do.bat.
@@ -57,6 +59,9 @@ class HostDrive {
   std::unique_ptr<DosFile> open(std::string_view dos_name, FileMode mode, FileFault& fault);
 
  private:
+  friend class ResettingFile;
+  // Whether the host file holds exactly these bytes.
+  bool holds(const std::filesystem::path& path, std::string_view bytes);
   std::unique_ptr<DosFile> open_for_reading(const std::filesystem::path& path, FileFault& fault);
   std::unique_ptr<DosFile> open_for_writing(const std::filesystem::path& path, FileMode mode, FileFault& fault);
 

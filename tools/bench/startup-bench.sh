@@ -34,21 +34,51 @@ export TRELVANE_DRIVE="$work"
 # A PATH of ordinary length, the same for every command.
 export PATH="/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin:$HOME/.local/bin"
 
+# The machine's own noise (another process, the disk's journal) comes and
+# goes over seconds, longer than one command's runs last. So the commands are
+# measured in ROUNDS rounds, each in another order, and each round's ratio is
+# taken to the printenv of the same round; the figures are the medians over
+# the rounds, with the lowest and highest ratio beside them.
 # tl /S and tl /? end with exit code 1 by design, hence --ignore-failure.
-setsid -w hyperfine --shell=none --ignore-failure --warmup 50 --min-runs 500 --style basic \
-    --export-json "$work/results.json" \
-    'printenv PATH' /bin/true "$program /S" "$program /A /opt/bench/bin" "$program /?" >&2
+rounds=${ROUNDS:-7}
+set -- 'printenv PATH' /bin/true "$program /S" "$program /A /opt/bench/bin" "$program /?"
+round=1
+while [ "$round" -le "$rounds" ]; do
+    setsid -w hyperfine --shell=none --ignore-failure --warmup 20 --runs 150 --style none \
+        --export-json "$work/round-$round.json" "$@" >&2
+    first=$1
+    shift
+    set -- "$@" "$first"
+    round=$((round + 1))
+done
 
 echo
 echo "do.bat in $work ($(stat -f -c %T "$work" 2>/dev/null || echo 'file system unknown'))"
+echo "$rounds rounds of 150 runs each; medians over the rounds"
 # hyperfine writes one "command" and then its "mean" and "median" per result.
 awk '
-    /"command":/ { sub(/^[^:]*: *"/, ""); sub(/",? *$/, ""); command[++n] = $0 }
-    /"mean":/    { sub(/^[^:]*: */, ""); sub(/,$/, ""); mean[n] = $0 }
-    /"median":/  { sub(/^[^:]*: */, ""); sub(/,$/, ""); median[n] = $0 }
+    FNR == 1 { ++round }
+    /"command":/ { sub(/^[^:]*: *"/, ""); sub(/",? *$/, ""); command = $0
+                   if (!(command in known)) { known[command] = 1; order[++n] = command } }
+    /"mean":/    { sub(/^[^:]*: */, ""); sub(/,$/, ""); mean[command, round] = $0 }
+    /"median":/  { sub(/^[^:]*: */, ""); sub(/,$/, ""); median[command, round] = $0 }
+    function middle(values, count,    i, j, t) {
+        for (i = 2; i <= count; i++)
+            for (j = i; j > 1 && values[j - 1] > values[j]; j--) { t = values[j]; values[j] = values[j - 1]; values[j - 1] = t }
+        return count % 2 ? values[(count + 1) / 2] : (values[count / 2] + values[count / 2 + 1]) / 2
+    }
     END {
-        printf "%-44s %9s %9s %12s %12s\n", "command", "mean ms", "median ms", "mean/printenv", "median/printenv"
-        for (i = 1; i <= n; i++)
-            printf "%-44s %9.3f %9.3f %12.2f %12.2f\n", command[i], mean[i] * 1000, median[i] * 1000,
-                   mean[i] / mean[1], median[i] / median[1]
-    }' "$work/results.json"
+        reference = order[1]
+        printf "%-44s %9s %9s %12s %12s %14s\n", "command", "mean ms", "median ms", "mean/printenv", "median/printenv", "lowest-highest"
+        for (i = 1; i <= n; i++) {
+            c = order[i]
+            for (r = 1; r <= round; r++) {
+                m[r] = mean[c, r]; d[r] = median[c, r]
+                rm[r] = mean[c, r] / mean[reference, r]; rd[r] = median[c, r] / median[reference, r]
+                low = (r == 1 || rd[r] < low) ? rd[r] : low
+                high = (r == 1 || rd[r] > high) ? rd[r] : high
+            }
+            printf "%-44s %9.3f %9.3f %12.2f %12.2f %7.2f-%.2f\n", c, middle(m, round) * 1000, middle(d, round) * 1000,
+                   middle(rm, round), middle(rd, round), low, high
+        }
+    }' "$work"/round-*.json
