@@ -1,17 +1,19 @@
 #!/bin/sh
 # Start-up of the program: `tl /S`, `tl /A DIR` and `tl '/?'` side by side
-# with `printenv PATH` and /bin/true in one hyperfine run, each started
-# without a shell and without a controlling terminal (as from a pipeline or
-# a wrapper's command substitution). Prints each command's mean and median
+# with `printenv PATH` and /bin/true in hyperfine, each started without a
+# shell and without a controlling terminal (as from a pipeline or a
+# wrapper's command substitution). Prints each command's mean and median
 # and their ratios to printenv PATH, the reference run beside them.
 #
-# usage: tools/bench/startup-bench.sh [PROGRAM]   (default: build/tl)
+# usage: [ROUNDS=7] tools/bench/startup-bench.sh [PROGRAM]   (default: build/tl)
 #
 # Needs hyperfine and setsid (Debian: hyperfine, util-linux). Every run of
-# tl writes do.bat (and tl /A twice), into a folder of the benchmark's own
-# under $XDG_RUNTIME_DIR, where the shell wrapper keeps its batch file, else
-# under ${TMPDIR:-/tmp}. The file system's cost of that is part of the
-# figures, so the folder and its file system are printed with them.
+# tl resets do.bat, which costs a write only where it held something else
+# than "@exit" (so every tl /A writes it twice), into a folder of the
+# benchmark's own under $XDG_RUNTIME_DIR, where the shell wrapper keeps its
+# batch file, else under ${TMPDIR:-/tmp}. The file system's cost of that is
+# part of the figures, so the folder and its file system are printed with
+# them.
 set -eu
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
