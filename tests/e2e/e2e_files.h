@@ -26,6 +26,9 @@ inline std::string shell_quote(const std::string& text) {
   return quoted + "'";
 }
 
+// Part of the menu editor's title: on the screen once the editor runs.
+inline constexpr const char* editor_title = "Press [F10] to Save and Exit";
+
 // \PATH.CFG as the menu editor writes it: twenty slots, each path padded
 // with blanks to 70 characters, a NUL and nine zero bytes.
 inline std::string editor_store(const std::vector<std::string>& texts) {

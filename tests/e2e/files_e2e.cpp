@@ -27,13 +27,12 @@ extern char** environ;
 namespace {
 
 using e2e::editor_store;
+using e2e::editor_title;
 using e2e::slurp;
 using e2e::TmuxTerminal;
 using e2e::write_file;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-constexpr const char* editor_title = "Press [F10] to Save and Exit";
 
 class FilesInTerminal : public e2e::InTerminal {};
 
