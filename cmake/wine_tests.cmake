@@ -1,8 +1,8 @@
 # Tests that run programs of the Windows build under wine, through
-# tests/windows/run_under_wine.sh, in a wine prefix of the build's own that
+# tests/wine/run_under_wine.sh, in a wine prefix of the build's own that
 # the test wine_prefix makes once, before them. A skip reason that is not
 # empty (no Windows build), or the lack of wine, skips them.
-set(trelvane_run_under_wine ${PROJECT_SOURCE_DIR}/tests/windows/run_under_wine.sh)
+set(trelvane_run_under_wine ${PROJECT_SOURCE_DIR}/tests/wine/run_under_wine.sh)
 set(TRELVANE_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
 
 function(trelvane_add_wine_prefix skip_reason)

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/real_mode_memory.h"
+#include "host/shared/real_mode_memory.h"
 
 namespace tl::test {
 

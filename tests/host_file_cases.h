@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_files.h"
-#include "platform/virtual_machine.h"
+#include "host/shared/host_files.h"
+#include "host/virtual/virtual_machine.h"
 
 namespace tl::testing {
 

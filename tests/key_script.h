@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_types.h"
+#include "dos/dos_types.h"
 
 namespace tl::testing {
 

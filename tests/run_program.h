@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "driver/dispatch.h"
-#include "platform/virtual_machine.h"
+#include "host/virtual/virtual_machine.h"
 
 namespace tl::testing {
 

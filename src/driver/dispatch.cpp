@@ -13,7 +13,7 @@
 #include "menu/menu_store.h"
 #include "menu/path_menu.h"
 #include "menu/quick_edit.h"
-#include "platform/window_kit.h"
+#include "kit/window_kit.h"
 
 namespace tl {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_arguments.h"
-#include "platform/machine.h"
+#include "driver/host_arguments.h"
+#include "dos/machine.h"
 
 namespace tl {
 

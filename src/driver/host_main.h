@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "driver/dispatch.h"
-#include "platform/dos_services.h"
+#include "dos/dos_services.h"
 
 namespace tl {
 

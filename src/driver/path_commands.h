@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/machine.h"
+#include "dos/machine.h"
 
 namespace tl {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/machine.h"
+#include "dos/machine.h"
 
 namespace tl {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/dos_services.h"
+#include "dos/dos_services.h"
 
 namespace tl {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/window_kit.h"
+#include "kit/window_kit.h"
 
 namespace tl {
 

@@ -4,7 +4,7 @@
 // with its cross-references.
 
 #include "help/help_settings.h"
-#include "platform/window_kit.h"
+#include "kit/window_kit.h"
 
 namespace tl {
 

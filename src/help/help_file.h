@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos_services.h"
+#include "dos/dos_services.h"
 
 namespace tl {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/window_kit.h"
+#include "kit/window_kit.h"
 
 namespace tl {
 

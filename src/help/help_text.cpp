@@ -1,6 +1,6 @@
 #include "help/help_text.h"
 
-#include "platform/item_selection.h"
+#include "kit/item_selection.h"
 
 namespace tl {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "help/help_settings.h"
-#include "platform/window_kit.h"
+#include "kit/window_kit.h"
 
 namespace tl {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "info/info_pages.h"
-#include "platform/window_kit.h"
+#include "kit/window_kit.h"
 
 namespace tl {
 

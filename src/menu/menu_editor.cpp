@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "batch/batch_file.h"
-#include "platform/form_input.h"
+#include "kit/form_input.h"
 
 namespace tl {
 

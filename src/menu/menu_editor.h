@@ -6,8 +6,8 @@
 
 #include "help/help_settings.h"
 #include "menu/menu_store.h"
-#include "platform/form_input.h"
-#include "platform/window_kit.h"
+#include "kit/form_input.h"
+#include "kit/window_kit.h"
 
 namespace tl {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "help/help_settings.h"
-#include "platform/window_kit.h"
+#include "kit/window_kit.h"
 
 namespace tl {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "batch/batch_file.h"
-#include "platform/pick_list.h"
+#include "kit/pick_list.h"
 
 namespace tl {
 

@@ -2,7 +2,7 @@
 // The path menu: a framed pick list of the twenty stored paths.
 
 #include "menu/menu_store.h"
-#include "platform/window_kit.h"
+#include "kit/window_kit.h"
 
 namespace tl {
 

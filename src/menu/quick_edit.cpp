@@ -7,7 +7,7 @@
 
 #include "batch/batch_file.h"
 #include "menu/menu_editor.h"
-#include "platform/form_input.h"
+#include "kit/form_input.h"
 
 namespace tl {
 

@@ -2,7 +2,7 @@
 // The quick edit: the current PATH in one field of 150 characters.
 
 #include "help/help_settings.h"
-#include "platform/window_kit.h"
+#include "kit/window_kit.h"
 
 namespace tl {
 

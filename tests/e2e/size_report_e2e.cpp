@@ -12,7 +12,7 @@
 #include "dos_memory_image.h"
 #include "e2e/e2e_files.h"
 #include "e2e/tmux_terminal.h"
-#include "platform/real_mode_memory.h"
+#include "host/shared/real_mode_memory.h"
 
 namespace {
 

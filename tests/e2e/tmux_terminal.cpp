@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/code_page_437.h"
+#include "host/shared/code_page_437.h"
 
 extern char** environ;
 

@@ -9,7 +9,7 @@
 
 #include "dos_memory_image.h"
 #include "e2e/e2e_files.h"
-#include "platform/real_mode_memory.h"
+#include "host/shared/real_mode_memory.h"
 #include "wine/side_by_side.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "e2e/e2e_files.h"
-#include "platform/code_page_437.h"
-#include "platform/virtual_machine.h"
+#include "host/shared/code_page_437.h"
+#include "host/virtual/virtual_machine.h"
 
 namespace e2e {
 
@@ -110,7 +110,7 @@ std::string SideBySide::windows_drive_file(const std::string& name) { return slu
 void SideBySide::start(const std::string& arguments, const std::string& path,
                        const std::vector<std::pair<std::string, std::string>>& drive_file_settings,
                        const std::vector<std::pair<std::string, std::string>>& settings) {
-  const std::string watched = shell_quote(wine_path(windows_build_directory() / "tests" / "windows" / "console_watch.exe")) +
+  const std::string watched = shell_quote(wine_path(windows_build_directory() / "tests" / "host" / "windows" / "console" / "console_watch.exe")) +
                               " " + shell_quote(wine_path(watch_)) + " " +
                               shell_quote(wine_path(windows_build_directory() / "tl.exe"));
   if (path.empty() && drive_file_settings.empty() && settings.empty()) {
@@ -136,7 +136,7 @@ void SideBySide::start(const std::string& arguments, const std::string& path,
     environment += " " + name + "=" + shell_quote(value);
     launcher += batch_line(name, value);
   }
-  launcher += "@\"" + wine_path(windows_build_directory() / "tests" / "windows" / "console_watch.exe") + "\" " +
+  launcher += "@\"" + wine_path(windows_build_directory() / "tests" / "host" / "windows" / "console" / "console_watch.exe") + "\" " +
               wine_path(watch_) + " \"" + wine_path(windows_build_directory() / "tl.exe") + "\" %*\r\n";
   const fs::path launcher_file = windows.drive() / "run-tl.cmd";
   e2e::write_file(launcher_file, launcher);

@@ -3,7 +3,7 @@
 // console wine maps onto the pane, beside tl in a pane of its own, over the
 // same files and keys. The two are compared as the DOS program drew them:
 // the glyph and the attribute byte of every cell, read from tl's pane and
-// from tl.exe's console (tests/windows/console_watch.cpp reads it inside
+// from tl.exe's console (tests/host/windows/console/console_watch.cpp reads it inside
 // wine). Wine's pane must show the same glyphs; its colours are wine's
 // rendering of the attributes, which loses the background of a cell in
 // light grey after one in another foreground, so they are not compared.

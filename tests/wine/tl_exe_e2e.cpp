@@ -9,7 +9,7 @@
 
 #include "e2e/detached_process.h"
 #include "e2e/e2e_files.h"
-#include "platform/virtual_machine.h"
+#include "host/virtual/virtual_machine.h"
 #include "wine/side_by_side.h"
 
 namespace {

@@ -19,8 +19,8 @@
 
 #include "help/help_display.h"
 #include "help/help_settings.h"
-#include "platform/virtual_machine.h"
-#include "platform/window_kit.h"
+#include "host/virtual/virtual_machine.h"
+#include "kit/window_kit.h"
 
 namespace tl::fuzz {
 

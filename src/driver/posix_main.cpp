@@ -1,0 +1,18 @@
+// tl: the program on a POSIX host with a terminal.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "driver/host_main.h"
+#include "host/posix/terminal_machine.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> words;
+  for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
+
+  const tl::HostCommandLine command_line = tl::read_host_command_line(std::move(words));
+
+  tl::TerminalMachine machine;
+  return tl::run_on_host(machine, command_line);
+}

@@ -1,0 +1,205 @@
+#include "host/posix/terminal_machine.h"
+
+#include "host/shared/code_page_437.h"
+#include "host/posix/terminal_key_decoder.h"
+#include "host/posix/terminal_signals.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+extern char** environ;
+
+namespace tl {
+
+namespace {
+
+int open_controlling_terminal() {
+  const int descriptor = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return -1;
+  if (!::isatty(descriptor)) {
+    ::close(descriptor);
+    return -1;
+  }
+  return descriptor;
+}
+
+}  // namespace
+
+// --- Console ---------------------------------------------------------------
+
+void TerminalConsole::clear_screen() {
+  if (!terminal_) return;
+  std::fflush(stdout);
+  output_.append("\x1b[0m\x1b[H\x1b[2J");
+  output_.reset_pen();
+  screen_.cleared();
+  output_.flush();
+  terminal_signals::note_touched();
+}
+
+void TerminalConsole::set_text_colour(int colour) {
+  attr_ = console_attribute(attr_, colour);
+  coloured_ = true;
+}
+
+void TerminalConsole::write(std::string_view text) {
+  std::string bytes;
+  if (!terminal_) {
+    for (const char byte : text) {
+      if (byte == '\r') continue;
+      if (byte == '\n' || byte == '\a' || byte == '\b')
+        bytes += byte;
+      else
+        append_utf8(bytes, cp437_glyph(static_cast<std::uint8_t>(byte)));
+    }
+    std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+    std::fflush(stderr);
+    return;
+  }
+  std::fflush(stdout);
+  output_.set_pen(coloured_ ? Pen{xterm_colour(attr_ & 0x0F), -1, (attr_ & 0x80) != 0} : Pen{});
+  for (const char byte : text) {
+    if (byte == '\n' || byte == '\r' || byte == '\a' || byte == '\b')
+      output_.append(std::string_view(&byte, 1));
+    else
+      output_.glyph(static_cast<std::uint8_t>(byte));
+  }
+  screen_.stream_written();
+  output_.flush();
+  terminal_signals::note_touched();
+}
+
+void TerminalConsole::write_standard_output(std::string_view text) {
+  if (terminal_) {
+    if (!output_.pen_is_default()) output_.set_pen(Pen{});
+    output_.flush();
+    screen_.stream_written();
+  }
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+// --- DOS services ----------------------------------------------------------
+
+namespace {
+
+std::vector<std::string> process_environment() {
+  std::vector<std::string> environment;
+  for (char** entry = environ; entry && *entry; ++entry) environment.emplace_back(*entry);
+  return environment;
+}
+
+std::optional<std::string> environment_setting(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+}  // namespace
+
+TerminalDos::TerminalDos(TerminalMachine& machine)
+    : HostDos(process_environment(), environment_setting, environment_setting("HOME"), false), machine_(machine) {}
+
+void TerminalDos::require_full_screen() {
+  if (!machine_.has_terminal())
+    fail("tl: this screen needs a terminal of at least 80 columns and 25 rows, and there is none");
+  int rows = 0;
+  int columns = 0;
+  machine_.terminal_size(rows, columns);
+  if ((rows > 0 && rows < Screen::rows) || (columns > 0 && columns < Screen::columns))
+    fail("tl: this screen needs a terminal of at least 80 columns and 25 rows; this one has " +
+         std::to_string(columns) + " columns and " + std::to_string(rows) + " rows");
+  machine_.enter_raw_mode();
+}
+
+// --- The machine -----------------------------------------------------------
+
+TerminalMachine::TerminalMachine()
+    : Machine(screen_, console_, keyboard_, dos_),
+      terminal_(open_controlling_terminal()),
+      output_(terminal_),
+      screen_(output_),
+      console_(output_, screen_, terminal_ >= 0),
+      keyboard_(screen_, output_, terminal_, escape_delay_ms(std::getenv("ESCDELAY"))),
+      dos_(*this) {
+  if (terminal_ >= 0) ::tcgetattr(terminal_, &original_);
+  terminal_signals::install(terminal_, original_);
+  if (terminal_ >= 0) keyboard_.attend_to(terminal_signals::wake_descriptor(), [this] { attend_to_signals(); });
+}
+
+TerminalMachine::~TerminalMachine() {
+  finish();
+  if (terminal_ >= 0) {
+    terminal_signals::forget_terminal();
+    ::close(terminal_);
+  }
+}
+
+// After a stop the terminal is taken again as the program had it; after a
+// stop or a resize the screen is drawn again in full, once the terminal is
+// large enough for it.
+void TerminalMachine::attend_to_signals() {
+  const unsigned events = terminal_signals::take_events();
+  if (events == 0) return;
+  if ((events & terminal_signals::continued) && raw_) {
+    ::tcsetattr(terminal_, TCSANOW, &raw_mode_);
+    keyboard_.resume_mouse_reporting();
+  }
+  int rows = 0;
+  int columns = 0;
+  terminal_size(rows, columns);
+  screen_.terminal_resized(rows, columns);
+  screen_.present();
+}
+
+void TerminalMachine::terminal_size(int& rows, int& columns) const {
+  winsize size{};
+  rows = columns = 0;
+  if (terminal_ >= 0 && ::ioctl(terminal_, TIOCGWINSZ, &size) == 0) {
+    rows = size.ws_row;
+    columns = size.ws_col;
+  }
+}
+
+void TerminalMachine::enter_raw_mode() {
+  if (terminal_ < 0 || raw_) return;
+  termios raw = original_;
+  raw.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR | IXON | ISTRIP | INPCK));
+  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | IEXTEN));
+  // Ctrl+C still interrupts; Ctrl+Z and Ctrl+\ are keys like any other.
+  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  raw_mode_ = raw;
+  terminal_signals::note_raw(true);
+  terminal_signals::note_touched();
+  if (::tcsetattr(terminal_, TCSANOW, &raw) == 0) raw_ = true;
+}
+
+void TerminalMachine::finish(bool clear_drawn_screen) {
+  std::fflush(stdout);
+  if (terminal_ < 0 || finished_) return;
+  finished_ = true;
+  if (clear_drawn_screen && screen_.drawn())
+    console_.clear_screen();
+  else
+    screen_.present();
+  keyboard_.set_mouse_reporting(false);
+  if (!output_.pen_is_default() && output_.sent_anything()) output_.set_pen(Pen{});
+  output_.append(screen_.cursor_restore());
+  output_.flush();
+  if (raw_) {
+    ::tcsetattr(terminal_, TCSANOW, &original_);
+    raw_ = false;
+  }
+  terminal_signals::note_raw(false);
+}
+
+}  // namespace tl

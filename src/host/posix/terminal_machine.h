@@ -1,0 +1,82 @@
+#pragma once
+// The DOS machine on a POSIX host with a terminal: the screen is the
+// terminal's top-left 80 x 25 cells, the keyboard its raw input, the drive
+// a host directory, the environment the process's own.
+
+#include <termios.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/shared/host_dos.h"
+#include "dos/machine.h"
+#include "host/posix/terminal_keyboard.h"
+#include "host/posix/terminal_output.h"
+#include "host/posix/terminal_screen.h"
+
+namespace tl {
+
+class TerminalConsole : public Console {
+ public:
+  TerminalConsole(TerminalOutput& output, TerminalScreen& screen, bool terminal)
+      : output_(output), screen_(screen), terminal_(terminal) {}
+
+  void clear_screen() override;
+  void set_text_colour(int colour) override;
+  void write(std::string_view text) override;
+  void write_standard_output(std::string_view text) override;
+
+ private:
+  TerminalOutput& output_;
+  TerminalScreen& screen_;
+  bool terminal_;
+  unsigned char attr_ = 0x07;
+  bool coloured_ = false;
+};
+
+class TerminalMachine;
+
+class TerminalDos : public HostDos {
+ public:
+  explicit TerminalDos(TerminalMachine& machine);
+
+  void require_full_screen() override;
+
+ private:
+  TerminalMachine& machine_;
+};
+
+class TerminalMachine : public Machine {
+ public:
+  TerminalMachine();
+  ~TerminalMachine() override;
+
+  bool has_terminal() const { return terminal_ >= 0; }
+  // The terminal's size in cells, 0 when it cannot tell.
+  void terminal_size(int& rows, int& columns) const;
+  // Keys arrive one by one, unechoed, from here on.
+  void enter_raw_mode();
+  // Shows what is still to be shown and gives the terminal back as it was
+  // found: mode, cursor, colours, mouse reporting. A run that ends with a
+  // fault after it drew a screen clears it first, as the end of a run does,
+  // so that the message does not stand inside a window.
+  void finish(bool clear_drawn_screen = false);
+
+ private:
+  void attend_to_signals();
+
+  int terminal_;
+  termios original_{};
+  termios raw_mode_{};
+  bool raw_ = false;
+  bool finished_ = false;
+  TerminalOutput output_;
+  TerminalScreen screen_;
+  TerminalConsole console_;
+  TerminalKeyboard keyboard_;
+  TerminalDos dos_;
+};
+
+}  // namespace tl

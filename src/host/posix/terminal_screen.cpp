@@ -1,0 +1,143 @@
+#include "host/posix/terminal_screen.h"
+
+#include <string>
+
+#include "host/posix/terminal_signals.h"
+
+namespace tl {
+
+namespace {
+
+const Cell blank_default{' ', 0x07, Tone::Default};
+
+}  // namespace
+
+void TerminalScreen::move_to(int row, int column) {
+  if (cursor_known_ && cursor_row_ == row) {
+    if (cursor_column_ == column) return;
+    output_.append("\x1b[" + std::to_string(column + 1) + "G");
+  } else {
+    output_.append("\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H");
+  }
+  cursor_known_ = true;
+  cursor_row_ = row;
+  cursor_column_ = column;
+}
+
+void TerminalScreen::note_drawn(bool drawn) {
+  drawn_ = drawn;
+  terminal_signals::note_screen_drawn(drawn);
+}
+
+void TerminalScreen::terminal_resized(int terminal_rows, int terminal_columns) {
+  const bool fits = (terminal_rows == 0 || terminal_rows >= rows) && (terminal_columns == 0 || terminal_columns >= columns);
+  too_small_ = !fits;
+  // What the terminal showed may have been wrapped or cut by the resize.
+  repaint_ = true;
+}
+
+// The terminal is made blank in its default colours with the cursor shown
+// in its own shape at the top left, as after it was given back; the next
+// update then sends every cell and the cursor's shape again.
+void TerminalScreen::clear_for_repaint() {
+  output_.append("\x1b[0m\x1b[H\x1b[2J");
+  output_.reset_pen();
+  sent_.fill(blank_default);
+  cursor_known_ = true;
+  cursor_row_ = 0;
+  cursor_column_ = 0;
+  if (cursor_hidden_) output_.append("\x1b[?25h");
+  cursor_hidden_ = false;
+  if (style_changed_) {
+    output_.append("\x1b[0 q");
+    style_changed_ = false;
+    shapes_sent_ = shape_changes() - 1;
+  }
+}
+
+void TerminalScreen::present() {
+  if (too_small_) return;
+  if (repaint_) {
+    repaint_ = false;
+    // Only a screen the program drew is drawn again; console text written
+    // after a clear stays as the terminal has it.
+    if (drawn_) clear_for_repaint();
+  }
+  const bool placed = cursor_moves() != stream_mark_;
+  bool drew = false;
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const Cell want = cell(row, column);
+      Cell& have = sent_[static_cast<std::size_t>(row * columns + column)];
+      if (want == have) continue;
+      if (want.tone == Tone::Host && (have.tone == Tone::Host || have == blank_default)) {
+        have = want;
+        continue;
+      }
+      // A cell that is the terminal's again after a window closed can only
+      // become a blank: what the terminal showed there is not known.
+      const Cell& draw = want.tone == Tone::Host ? blank_default : want;
+      if (!drew && !placed) output_.append("\x1b" "7");  // keep the terminal's cursor
+      drew = true;
+      move_to(row, column);
+      output_.set_pen(pen_for(draw));
+      output_.glyph(draw.character);
+      have = want;
+      if (++cursor_column_ >= columns) cursor_known_ = false;  // the terminal may wrap or wait
+    }
+  }
+  if (drew && !drawn_) note_drawn(true);
+  if (drew && !placed) {
+    output_.append("\x1b" "8");
+    cursor_known_ = false;
+  }
+  if (placed) send_cursor();
+  output_.flush();
+}
+
+void TerminalScreen::beep() {
+  output_.append("\a");
+  output_.flush();
+}
+
+void TerminalScreen::send_cursor() {
+  const CursorShape shape = cursor_shape();
+  const bool hide = shape == CursorShape::Hidden;
+  if (hide != cursor_hidden_) {
+    output_.append(hide ? "\x1b[?25l" : "\x1b[?25h");
+    cursor_hidden_ = hide;
+  }
+  if (!hide && shape_changes() != shapes_sent_ && (!style_changed_ || shape != style_sent_)) {
+    // DOS's normal cursor is an underline, the block is the insert cursor.
+    output_.append(shape == CursorShape::Block ? "\x1b[1 q" : "\x1b[3 q");
+    style_changed_ = true;
+    style_sent_ = shape;
+  }
+  if (!hide) shapes_sent_ = shape_changes();
+  move_to(cursor_row(), cursor_column());
+}
+
+void TerminalScreen::cleared() {
+  note_drawn(false);
+  fill_all(blank_default);
+  sent_.fill(blank_default);
+  set_cursor(0, 0);
+  stream_mark_ = cursor_moves();
+  cursor_known_ = true;
+  cursor_row_ = 0;
+  cursor_column_ = 0;
+}
+
+void TerminalScreen::stream_written() {
+  stream_mark_ = cursor_moves();
+  cursor_known_ = false;
+}
+
+std::string TerminalScreen::cursor_restore() const {
+  std::string bytes;
+  if (style_changed_) bytes += "\x1b[0 q";
+  if (cursor_hidden_) bytes += "\x1b[?25h";
+  return bytes;
+}
+
+}  // namespace tl

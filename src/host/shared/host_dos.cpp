@@ -1,0 +1,82 @@
+#include "host/shared/host_dos.h"
+
+#include <ctime>
+#include <system_error>
+
+namespace tl {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool same_name(std::string_view a, std::string_view b, bool without_case) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto upper = [without_case](char c) { return (without_case && c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+HostDrive host_drive(const HostSetting& setting, const std::optional<std::string>& home) {
+  const auto path_setting = [&](const char* name) {
+    const auto value = setting(name);
+    return value ? path_from_host_text(*value) : fs::path();
+  };
+  const auto drive = setting("TRELVANE_DRIVE");
+  const fs::path root = host_drive_directory(drive ? drive->c_str() : nullptr, home ? home->c_str() : nullptr);
+  fs::path current = path_setting("TRELVANE_HELP_DIR");
+  std::error_code error;
+  if (current.empty()) current = fs::current_path(error);
+  return HostDrive(root, error ? fs::path(".") : current, path_setting("TRELVANE_BATCH"));
+}
+
+}  // namespace
+
+HostDos::HostDos(std::vector<std::string> environment, HostSetting setting, const std::optional<std::string>& home,
+                 bool names_without_case)
+    : environment_(std::move(environment)),
+      setting_(std::move(setting)),
+      names_without_case_(names_without_case),
+      drive_(host_drive(setting_, home)) {}
+
+std::optional<std::string> HostDos::environment_variable(std::string_view name) {
+  for (const std::string& entry : environment_) {
+    if (entry.size() > name.size() && entry[name.size()] == '=' &&
+        same_name(std::string_view(entry).substr(0, name.size()), name, names_without_case_))
+      return entry.substr(name.size() + 1);
+  }
+  return std::nullopt;
+}
+
+std::unique_ptr<DosFile> HostDos::open_file(std::string_view dos_name, FileMode mode, FileFault& fault) {
+  return drive_.open(dos_name, mode, fault);
+}
+
+std::string HostDos::describe_file(std::string_view dos_name) { return drive_.host_path(dos_name).string(); }
+
+std::uint32_t HostDos::time_in_seconds() { return static_cast<std::uint32_t>(std::time(nullptr)); }
+
+const HostMemory& HostDos::memory() {
+  if (!memory_) {
+    // The settings' texts live until the memory is made of them.
+    std::map<std::string, std::string> texts;
+    memory_ = load_host_memory(
+        [&](const char* name) -> const char* {
+          const auto value = setting_(name);
+          return value ? texts.try_emplace(name, *value).first->second.c_str() : nullptr;
+        },
+        environment_);
+  }
+  return *memory_;
+}
+
+std::uint16_t HostDos::peek_word(std::uint16_t segment, std::uint16_t offset) {
+  return memory().memory.peek_word(segment, offset);
+}
+
+std::uint16_t HostDos::own_psp_segment() { return memory().psp_segment; }
+
+DosVersion HostDos::dos_version() { return memory().version; }
+
+}  // namespace tl

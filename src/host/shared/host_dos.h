@@ -1,0 +1,61 @@
+#pragma once
+// The DOS services of a program on a real host, alike on every host: the
+// process's own environment, files on a host folder that stands for the
+// drive, the clock, and the memory of a DOS machine (an image, or one built
+// for the run). The host hands over its environment and settings, and says
+// what a screen needs.
+//
+// The settings, from the host's environment:
+//   TRELVANE_DRIVE     the folder that stands for the current drive's root,
+//                      else the user's home folder
+//   TRELVANE_BATCH     the host file that stands for \do.bat
+//   TRELVANE_HELP_DIR  the folder of bare names (PATH.HLP), else the
+//                      working directory
+//   TRELVANE_MEMORY, TRELVANE_PSP, TRELVANE_DOSVER  see host_memory.h
+// A relative name is from the working directory.
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dos/dos_services.h"
+#include "host/shared/host_files.h"
+#include "host/shared/host_memory.h"
+
+namespace tl {
+
+// A setting of the host's environment as text (bytes on POSIX, UTF-8 on
+// Windows), or none when it is unset.
+using HostSetting = std::function<std::optional<std::string>(const char* name)>;
+
+class HostDos : public DosServices {
+ public:
+  // `environment` holds the NAME=value strings as DOS text; `home` is the
+  // user's home folder, for when TRELVANE_DRIVE is unset. Windows tells
+  // variable names apart without regard to case (`names_without_case`),
+  // POSIX and DOS by every byte.
+  HostDos(std::vector<std::string> environment, HostSetting setting, const std::optional<std::string>& home,
+          bool names_without_case);
+
+  std::optional<std::string> environment_variable(std::string_view name) override;
+  std::vector<std::string> environment_strings() override { return environment_; }
+  std::unique_ptr<DosFile> open_file(std::string_view dos_name, FileMode mode, FileFault& fault) override;
+  std::string describe_file(std::string_view dos_name) override;
+  std::uint32_t time_in_seconds() override;
+  std::uint16_t peek_word(std::uint16_t segment, std::uint16_t offset) override;
+  std::uint16_t own_psp_segment() override;
+  DosVersion dos_version() override;
+  void require_memory() override { memory(); }
+
+ private:
+  const HostMemory& memory();
+  std::vector<std::string> environment_;
+  HostSetting setting_;
+  bool names_without_case_;
+  HostDrive drive_;
+  std::optional<HostMemory> memory_;
+};
+
+}  // namespace tl

@@ -1,0 +1,132 @@
+#include "host/shared/host_files.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace tl {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool same_name_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; };
+    if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+// The entry of `directory` named `name`, the exact spelling first, else any
+// spelling that differs only in case; `name` itself when there is none.
+fs::path find_entry(const fs::path& directory, const std::string& name) {
+  std::error_code error;
+  if (fs::exists(directory / name, error)) return directory / name;
+  for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+    const std::string entry = it->path().filename().string();
+    if (same_name_ignoring_case(entry, name)) return it->path();
+  }
+  return directory / name;
+}
+
+}  // namespace
+
+// A file reset to what it most often holds already (do.bat's "@exit" at the
+// start of every run): the bytes are kept until the file is closed, and the
+// file is replaced only when it does not hold exactly them, so that a run
+// that changes nothing writes nothing. A file that must be replaced follows
+// every rule of a file opened for writing.
+class ResettingFile : public DosFile {
+ public:
+  ResettingFile(HostDrive& drive, fs::path path) : drive_(drive), path_(std::move(path)) {}
+
+  std::size_t read(void*, std::size_t) override { return 0; }
+  bool write(const void* buffer, std::size_t size) override {
+    bytes_.replace(position_, std::min(size, bytes_.size() - position_), static_cast<const char*>(buffer), size);
+    position_ += size;
+    return true;
+  }
+  bool seek(long offset) override {
+    if (offset < 0) return false;
+    position_ = static_cast<std::size_t>(offset);
+    if (position_ > bytes_.size()) bytes_.resize(position_, '\0');
+    return true;
+  }
+  long tell() override { return static_cast<long>(position_); }
+  bool close() override {
+    if (closed_) return false;
+    closed_ = true;
+    if (drive_.holds(path_, bytes_)) return true;
+    auto file = drive_.open_for_writing(path_, FileMode::Reset, fault_);
+    if (!file) return false;
+    if (file->write(bytes_.data(), bytes_.size()) && file->close()) return true;
+    fault_ = file->fault();
+    return false;
+  }
+  FileFault fault() const override { return fault_; }
+
+ private:
+  HostDrive& drive_;
+  fs::path path_;
+  std::string bytes_;
+  std::size_t position_ = 0;
+  bool closed_ = false;
+  FileFault fault_;
+};
+
+bool HostDrive::holds(const fs::path& path, std::string_view bytes) {
+  FileFault fault;
+  const auto file = open_for_reading(path, fault);
+  if (!file) return false;
+  std::string held(bytes.size() + 1, '\0');
+  const std::size_t count = file->read(held.data(), held.size());
+  file->close();
+  return count == bytes.size() && std::string_view(held.data(), count) == bytes;
+}
+
+fs::path HostDrive::host_path(std::string_view dos_name) const {
+  std::string name(dos_name);
+  if (name.size() >= 2 && name[1] == ':') name.erase(0, 2);  // a drive letter names the current drive
+  if (!batch_file_.empty() && !name.empty() && (name[0] == '\\' || name[0] == '/') &&
+      same_name_ignoring_case(std::string_view(name).substr(1), "do.bat"))
+    return batch_file_;
+  fs::path directory = current_;
+  if (!name.empty() && (name[0] == '\\' || name[0] == '/')) {
+    directory = root_;
+    name.erase(0, 1);
+  }
+  // Directories on the way are taken as they are spelled; only the file's own
+  // name is looked up without regard to case.
+  std::string::size_type slash;
+  while ((slash = name.find_first_of("\\/")) != std::string::npos) {
+    directory = find_entry(directory, name.substr(0, slash));
+    name.erase(0, slash + 1);
+  }
+  return find_entry(directory, name);
+}
+
+std::unique_ptr<DosFile> HostDrive::open(std::string_view dos_name, FileMode mode, FileFault& fault) {
+  fault = FileFault{};
+  const fs::path path = host_path(dos_name);
+  if (mode == FileMode::Reset) return std::make_unique<ResettingFile>(*this, path);
+  return mode == FileMode::Read ? open_for_reading(path, fault) : open_for_writing(path, mode, fault);
+}
+
+bool follow_links(fs::path& path, FileFault& fault) {
+  constexpr int most_links = 40;
+  for (int followed = 0; followed < most_links; ++followed) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(path, error))) return true;
+    const fs::path link = fs::read_symlink(path, error);
+    if (error) {
+      fault = FileFault{FileProblem::Failed, error.message()};
+      return false;
+    }
+    path = link.is_absolute() ? link : path.parent_path() / link;
+  }
+  fault = FileFault{FileProblem::Failed, std::make_error_code(std::errc::too_many_symbolic_link_levels).message()};
+  return false;
+}
+
+}  // namespace tl

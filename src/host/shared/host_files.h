@@ -1,0 +1,94 @@
+#pragma once
+// DOS file names on a host. "\NAME" is NAME in the drive directory, a bare
+// "NAME" is NAME in the current directory. DOS names are case-blind: an
+// existing file is found whatever the letter case of its name on disk; a
+// new file gets the name as the program spells it. The batch file \do.bat
+// may stand for a host file of its own, named by the caller.
+//
+// Only regular files are opened, and opening never waits (a FIFO, a device
+// or a terminal named as a file is refused at once). A file is written to a
+// new file beside it, flushed to the disk and put in its place in one step,
+// so that it is whole or not changed at all; a symbolic link is written
+// through, to its target, and stays a link. While a file is open for
+// writing, an interrupt that ends the program leaves no half-written file:
+// on POSIX the signals wait, on Windows the file is removed. Keep the time
+// between opening and closing it short.
+//
+// The lookup of names is the same on every host (host_files.cpp); opening
+// and replacing is each host's own (posix_files.cpp, windows_files.cpp).
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "dos/dos_services.h"
+
+namespace tl {
+
+// What a file was like when this run read it: which file it was (device
+// and inode, or volume and file index), its size and the times of its last
+// change. A file that was missing has none.
+struct FileStamp {
+  bool exists = false;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modified_ns = 0;
+  std::int64_t changed_ns = 0;
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+class ResettingFile;
+
+class HostDrive {
+ public:
+  // `batch_file`, when not empty, is the host file that stands for \do.bat.
+  HostDrive(std::filesystem::path root, std::filesystem::path current, std::filesystem::path batch_file = {})
+      : root_(std::move(root)), current_(std::move(current)), batch_file_(std::move(batch_file)) {}
+
+  const std::filesystem::path& root() const { return root_; }
+  const std::filesystem::path& current() const { return current_; }
+
+  // The host path a DOS name stands for: the existing file when one matches
+  // without regard to case, otherwise the name as spelled.
+  std::filesystem::path host_path(std::string_view dos_name) const;
+
+  std::unique_ptr<DosFile> open(std::string_view dos_name, FileMode mode, FileFault& fault);
+
+ private:
+  friend class ResettingFile;
+  // Whether the host file holds exactly these bytes.
+  bool holds(const std::filesystem::path& path, std::string_view bytes);
+  std::unique_ptr<DosFile> open_for_reading(const std::filesystem::path& path, FileFault& fault);
+  std::unique_ptr<DosFile> open_for_writing(const std::filesystem::path& path, FileMode mode, FileFault& fault);
+
+  std::filesystem::path root_;
+  std::filesystem::path current_;
+  std::filesystem::path batch_file_;
+  // The files this run opened for reading, by host path, as they were then.
+  std::map<std::string, FileStamp> read_stamps_;
+};
+
+// Opens a host file for reading without waiting on it: the descriptor of a
+// regular file (a C library descriptor, in binary mode), or -1 and the
+// fault.
+int open_regular_file(const std::filesystem::path& path, FileFault& fault);
+
+// Follows the symbolic links of a path's last part to the file they name,
+// relative links counting from the link's own folder; false, and the fault,
+// when they lead nowhere.
+bool follow_links(std::filesystem::path& path, FileFault& fault);
+
+// A path as the host's environment spells it: bytes on POSIX, UTF-8 on
+// Windows (whose environment the console machine reads as UTF-16).
+std::filesystem::path path_from_host_text(std::string_view text);
+
+// The directory that stands for the root of the current drive: the
+// environment's TRELVANE_DRIVE, else the home directory (both as the host's
+// environment spells them).
+std::filesystem::path host_drive_directory(const char* trelvane_drive, const char* home);
+
+}  // namespace tl

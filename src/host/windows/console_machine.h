@@ -1,0 +1,79 @@
+#pragma once
+// The DOS machine on Windows with a console: the screen is the top-left
+// 80 x 25 cells of the console's visible window, the keyboard its input
+// events, the drive a host folder, the environment the process's own.
+
+#include <string>
+#include <vector>
+
+#include "host/windows/console_host.h"
+#include "host/windows/console_keyboard.h"
+#include "host/windows/console_screen.h"
+#include "host/shared/host_dos.h"
+#include "dos/machine.h"
+
+namespace tl {
+
+class ConsoleText : public Console {
+ public:
+  ConsoleText(ConsoleScreen& screen, const ConsoleHost& host)
+      : screen_(screen), host_(host), attr_(static_cast<unsigned char>(host.attributes & 0x7F)) {}
+
+  void clear_screen() override;
+  void set_text_colour(int colour) override;
+  void write(std::string_view text) override;
+  void write_standard_output(std::string_view text) override;
+
+ private:
+  void line_feed();
+  ConsoleScreen& screen_;
+  const ConsoleHost& host_;
+  unsigned char attr_;
+  bool coloured_ = false;
+};
+
+class ConsoleMachine;
+
+class ConsoleDos : public HostDos {
+ public:
+  explicit ConsoleDos(ConsoleMachine& machine);
+
+  void require_full_screen() override;
+
+ private:
+  ConsoleMachine& machine_;
+};
+
+class ConsoleMachine : public Machine {
+ public:
+  ConsoleMachine();
+  ~ConsoleMachine() override;
+
+  bool has_console() const { return host_.present(); }
+  // The size of the console's visible window in cells, 0 when it cannot tell.
+  void window_size(int& rows, int& columns) const;
+  // A screen runs from here on: keys are read as events.
+  void take_console();
+  // Shows what is still to be shown and gives the console back as it was
+  // found: input and output modes, cursor, attributes, quick edit. A run
+  // that ends with a fault after it drew a screen clears it first, as the
+  // end of a run does, so that the message does not stand inside a window.
+  void finish(bool clear_drawn_screen = false);
+  // The words of the command line after the program's name, in code page
+  // 437.
+  std::vector<std::string> command_words() const;
+
+ private:
+  ConsoleHost host_;
+  bool finished_ = false;
+  ConsoleScreen screen_;
+  ConsoleText console_;
+  ConsoleKeyboard keyboard_;
+  ConsoleDos dos_;
+};
+
+// Text from the host (UTF-16) as DOS text in code page 437; a character
+// code page 437 lacks becomes "?".
+std::string dos_text(std::wstring_view text);
+
+}  // namespace tl

@@ -1,0 +1,143 @@
+#include "host/shared/host_files.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "host_file_cases.h"
+#include "host/virtual/virtual_machine.h"
+#include "run_program.h"
+
+namespace tl {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::names_in;
+using testing::read_file;
+using testing::write_file;
+
+TEST(HostFiles, RootNamesAreInTheDriveAndBareNamesInTheCurrentDirectory) {
+  VirtualMachine vm;
+  EXPECT_EQ(vm.dos.drive.host_path("\\do.bat"), vm.drive_path("do.bat"));
+  EXPECT_EQ(vm.dos.drive.host_path("PATH.HLP"), vm.current_path("PATH.HLP"));
+  EXPECT_EQ(vm.dos.drive.host_path("C:\\PATH.CFG"), vm.drive_path("PATH.CFG"));
+}
+
+TEST(HostFiles, ExistingFilesAreFoundWhateverTheirCase) {
+  VirtualMachine vm;
+  vm.write_drive_file("Path.Cfg", "stored");
+  FileFault fault;
+  auto file = vm.dos.open_file("\\PATH.CFG", FileMode::Read, fault);
+  ASSERT_TRUE(file);
+  char bytes[6];
+  EXPECT_EQ(file->read(bytes, 6), 6u);
+  EXPECT_EQ(std::string(bytes, 6), "stored");
+}
+
+TEST(HostFiles, WrittenFileReplacesTheOldOneOnlyWhenClosed) {
+  VirtualMachine vm;
+  FileFault fault;
+  {
+    auto file = testing::half_written_store(vm);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(vm.read_drive_file("PATH.CFG"), "old store") << "not replaced before the close";
+  }  // dropped without a close: the old file stays whole
+  EXPECT_EQ(vm.read_drive_file("PATH.CFG"), "old store");
+  EXPECT_EQ(names_in(vm.drive_path("")), std::set<std::string>{"PATH.CFG"}) << "no temporary file is left behind";
+
+  auto file = vm.dos.open_file("\\path.cfg", FileMode::Write, fault);
+  ASSERT_TRUE(file->write("new", 3));
+  EXPECT_TRUE(file->close());
+  EXPECT_EQ(vm.read_drive_file("PATH.CFG"), "new") << "written under the name it already had";
+}
+
+TEST(HostFiles, ANamedBatchFileStandsForDoBatAlone) {
+  VirtualMachine vm;
+  const fs::path batch = vm.current_path("private.bat");
+  vm.dos.drive = HostDrive(vm.drive_path(""), vm.current_path(""), batch);
+  for (const char* name : {"\\do.bat", "\\DO.BAT", "C:\\do.bat", "/do.bat"}) EXPECT_EQ(vm.dos.drive.host_path(name), batch) << name;
+  EXPECT_EQ(vm.dos.drive.host_path("do.bat"), vm.current_path("do.bat")) << "a bare do.bat is another file";
+  EXPECT_EQ(vm.dos.drive.host_path("\\PATH.CFG"), vm.drive_path("PATH.CFG"));
+  EXPECT_EQ(vm.dos.drive.host_path("\\sub\\do.bat"), vm.drive_path("sub/do.bat"));
+
+  // A whole run: the start's "@exit" and the new PATH go there, and the drive
+  // directory's own do.bat is left as it was.
+  vm.write_drive_file("do.bat", "@PATH=/tmp/evil");
+  vm.dos.environment = {"PATH=C:\\DOS"};
+  EXPECT_EQ(testing::run_tl(vm, {"/A", "C:\\BIN"}), 0);
+  std::ifstream file(batch, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "@PATH=C:\\DOS;C:\\BIN");
+  EXPECT_EQ(vm.read_drive_file("do.bat"), "@PATH=/tmp/evil");
+}
+
+TEST(HostFiles, FilesThatCannotBeOpenedSayWhyAtOnce) {
+  testing::expect_refused_at_once({
+      {"missing", [](VirtualMachine&) {}, "\\PATH.CFG", FileMode::Read, FileProblem::Missing},
+      {"a folder, read", [](VirtualMachine& vm) { fs::create_directory(vm.drive_path("PATH.CFG")); }, "\\PATH.CFG",
+       FileMode::Read, FileProblem::NotRegular},
+      {"a folder, written", [](VirtualMachine& vm) { fs::create_directory(vm.drive_path("PATH.CFG")); },
+       "\\PATH.CFG", FileMode::Write, FileProblem::NotRegular},
+      {"read-only for everyone",
+       [](VirtualMachine& vm) {
+         vm.write_drive_file("do.bat", "@exit");
+         fs::permissions(vm.drive_path("do.bat"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       },
+       "\\do.bat", FileMode::Write, FileProblem::Unwritable},
+      {"in a folder that is not there", [](VirtualMachine&) {}, "\\NOWHERE\\PATH.CFG", FileMode::Write,
+       FileProblem::Unwritable},
+  });
+}
+
+// Two runs on one drive: this run read the store (or found none), another
+// run then did something to it, and this run writes it back.
+TEST(HostFiles, WritingBackReplacesOnlyAFileNoOtherRunChangedSinceItWasRead) {
+  const struct {
+    const char* name;
+    bool there_at_first;
+    std::function<void(HostDrive& other, const fs::path& file)> meanwhile;
+    bool replaced;
+    std::optional<std::string> left;  // none: no file
+  } cases[] = {
+      {"unchanged", true, [](HostDrive&, const fs::path&) {}, true, "mine"},
+      {"saved by the other run", true,
+       [](HostDrive& other, const fs::path&) { write_file(other, "\\PATH.CFG", FileMode::WriteBack, "theirs"); },
+       false, "theirs"},
+      {"changed in place", true, [](HostDrive&, const fs::path& file) { std::ofstream(file, std::ios::app) << "+"; },
+       false, "first+"},
+      {"removed", true, [](HostDrive&, const fs::path& file) { fs::remove(file); }, false, std::nullopt},
+      {"missing and still missing", false, [](HostDrive&, const fs::path&) {}, true, "mine"},
+      {"missing, then created by the other run", false,
+       [](HostDrive& other, const fs::path&) { write_file(other, "\\PATH.CFG", FileMode::WriteBack, "theirs"); },
+       false, "theirs"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VirtualMachine vm;
+    const fs::path file = vm.drive_path("PATH.CFG");
+    if (c.there_at_first) vm.write_drive_file("PATH.CFG", "first");
+    HostDrive other(vm.drive_path(""), vm.current_path(""));
+    read_file(vm.dos.drive, "\\PATH.CFG");
+    read_file(other, "\\PATH.CFG");
+    c.meanwhile(other, file);
+    const FileFault fault = write_file(vm.dos.drive, "\\PATH.CFG", FileMode::WriteBack, "mine");
+    EXPECT_EQ(fault.problem, c.replaced ? FileProblem::None : FileProblem::Changed);
+    EXPECT_EQ(vm.read_drive_file("PATH.CFG"), c.left);
+    EXPECT_EQ(names_in(vm.drive_path("")).size(), c.left ? 1u : 0u) << "no temporary file is left behind";
+  }
+  // A file this run never read is written as any other.
+  VirtualMachine vm;
+  vm.write_drive_file("PATH.CFG", "first");
+  EXPECT_EQ(write_file(vm.dos.drive, "\\PATH.CFG", FileMode::WriteBack, "mine").problem, FileProblem::None);
+  EXPECT_EQ(vm.read_drive_file("PATH.CFG"), "mine");
+}
+
+TEST(HostFiles, DriveDirectoryComesFromTheEnvironment) {
+  EXPECT_EQ(host_drive_directory("/drive", "/home/user"), fs::path("/drive"));
+  EXPECT_EQ(host_drive_directory("", "/home/user"), fs::path("/home/user"));
+  EXPECT_EQ(host_drive_directory(nullptr, "/home/user"), fs::path("/home/user"));
+  EXPECT_FALSE(host_drive_directory(nullptr, nullptr).empty()) << "the account's home directory";
+}
+
+}  // namespace
+}  // namespace tl
