@@ -124,4 +124,8 @@ class DosServices {
   [[noreturn]] void fail(std::string message);
 };
 
+// Copies the program's own PATH variable (missing: empty) into the working
+// PATH buffer.
+void read_current_path(DosServices& dos, std::string& working_path);
+
 }  // namespace tl

@@ -25,10 +25,6 @@ const std::string& require_directory(Machine& machine, const std::optional<std::
 
 }  // namespace
 
-void read_current_path(DosServices& dos, std::string& working_path) {
-  working_path = dos.environment_variable("PATH").value_or("");
-}
-
 void show_path(Machine& machine, std::string& working_path) {
   read_current_path(machine.dos(), working_path);
   Console& console = machine.console();

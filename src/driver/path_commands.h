@@ -9,10 +9,6 @@
 
 namespace tl {
 
-// Copies the program's own PATH variable (missing: empty) into the working
-// PATH buffer.
-void read_current_path(DosServices& dos, std::string& working_path);
-
 // Shows the title and the current PATH; exit code 1.
 [[noreturn]] void show_path(Machine& machine, std::string& working_path);
 // The current PATH, ";" and the directory, as the new PATH.

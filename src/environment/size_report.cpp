@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdio>
 
-#include "driver/path_commands.h"
+#include "dos/dos_services.h"
 #include "environment/environment_locator.h"
 
 namespace tl {
