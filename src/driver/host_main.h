@@ -4,6 +4,7 @@
 // the run ended with a fault's message) and the message has gone to
 // standard error as one line.
 
+#include <concepts>
 #include <cstdio>
 
 #include "driver/dispatch.h"
@@ -11,8 +12,24 @@
 
 namespace tl {
 
-template <class HostMachine>
-int run_on_host(HostMachine& machine, const HostCommandLine& command_line) {
+// What a host's entry hands to run_on_host: its machine.
+// - It is the DOS machine the program speaks to (a Machine: the screen, the
+//   console I/O, the keyboard with the mouse, the DOS services). The program
+//   ends through DosServices::exit, whose ProgramExit leaves the run.
+// - A screen asks for the whole screen first (require_full_screen); only
+//   then does the host take its terminal or console for keys and drawing.
+// - finish(fault) gives the host back as it was found, once, after the run.
+//   Told that the run ends with a fault's message, it clears a screen it
+//   drew, so that the message does not stand inside a window.
+// The virtual machine of the tests (host/virtual) is the reference host: it
+// has nothing to give back and notes each finish.
+template <class Host>
+concept HostMachine = std::derived_from<Host, Machine> && requires(Host& host, bool fault) {
+  { host.finish(fault) } -> std::same_as<void>;
+};
+
+template <HostMachine Host>
+int run_on_host(Host& machine, const HostCommandLine& command_line) {
   ProgramExit end;
   try {
     run_trelvane_on_host(machine, command_line);

@@ -7,6 +7,8 @@
 #include "driver/host_main.h"
 #include "host/posix/terminal_machine.h"
 
+static_assert(tl::HostMachine<tl::TerminalMachine>);
+
 int main(int argc, char** argv) {
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);

@@ -4,6 +4,8 @@
 #include "driver/host_main.h"
 #include "host/windows/console_machine.h"
 
+static_assert(tl::HostMachine<tl::ConsoleMachine>);
+
 int main() {
   tl::ConsoleMachine machine;
   return tl::run_on_host(machine, tl::read_host_command_line(machine.command_words()));

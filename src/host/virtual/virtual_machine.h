@@ -3,6 +3,14 @@
 // scripted queue of keys and mouse actions, a temporary directory as the
 // drive, a given environment, a fixed clock, a memory image, and an exit
 // that ends the program run but not the test.
+//
+// It is also the reference host. Every host's machine is what this one is:
+// a Machine whose DOS exit throws ProgramExit, whose require_full_screen
+// ends the run with a message and exit code 2 when the screen is too small,
+// and which has finish(bool), called once after the run with whether it
+// ended with a fault's message (driver/host_main.h holds that contract as
+// the concept HostMachine). A real host keeps its terminal or console
+// untouched until a screen asks for it, and gives it back in finish.
 
 #include <cstdint>
 #include <deque>
@@ -154,6 +162,15 @@ class VirtualMachine : public Machine {
   int run(const std::function<void(Machine&)>& program);
   bool script_ran_out = false;
   std::string standard_error;
+
+  // The give-back after a run on a host: nothing to give back, so it notes
+  // the call and whether the run ended with a fault's message.
+  void finish(bool fault) {
+    ++finishes;
+    finished_with_fault = fault;
+  }
+  int finishes = 0;
+  bool finished_with_fault = false;
 
  private:
   std::filesystem::path base_;
