@@ -1,7 +1,5 @@
 #include "host/windows/console_machine.h"
 
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,75 +10,6 @@
 namespace tl {
 
 namespace {
-
-// --- Giving the console back -------------------------------------------------
-// The Ctrl+C handler runs in a thread of its own, an unhandled exception on
-// the thread that caused it; both give the console back through here, once.
-
-CRITICAL_SECTION console_section;
-bool section_ready = false;
-bool given_back = false;
-const ConsoleHost* restore_host = nullptr;
-std::atomic<bool> screen_drawn{false};
-
-void blank_window(const ConsoleHost& host) {
-  ConsoleWindow window;
-  if (!console_window(host.output, window)) return;
-  DWORD done = 0;
-  for (int row = 0; row < window.rows; ++row) {
-    const COORD at{static_cast<SHORT>(window.left), static_cast<SHORT>(window.top + row)};
-    FillConsoleOutputCharacterW(host.output, L' ', static_cast<DWORD>(window.columns), at, &done);
-    FillConsoleOutputAttribute(host.output, host.attributes, static_cast<DWORD>(window.columns), at, &done);
-  }
-  SetConsoleCursorPosition(host.output, COORD{static_cast<SHORT>(window.left), static_cast<SHORT>(window.top)});
-}
-
-void restore_console(const ConsoleHost& host) {
-  SetConsoleMode(host.input, host.input_mode);
-  SetConsoleMode(host.output, host.output_mode);
-  SetConsoleCursorInfo(host.output, &host.cursor);
-  SetConsoleTextAttribute(host.output, host.attributes);
-}
-
-// The program ends without its own end: a screen it drew is cleared, as
-// `end_run` leaves it, and nothing is written after.
-void give_back_for_good() {
-  if (!section_ready) return;
-  EnterCriticalSection(&console_section);
-  remove_files_being_written();
-  if (!given_back && restore_host) {
-    if (screen_drawn) blank_window(*restore_host);
-    restore_console(*restore_host);
-    given_back = true;
-  }
-  LeaveCriticalSection(&console_section);
-}
-
-BOOL WINAPI on_console_event(DWORD event) {
-  switch (event) {
-    case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-      // Ends the program as the system's own handler would, with the same
-      // exit code (wine's would end it with 0).
-      give_back_for_good();
-      ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
-    case CTRL_CLOSE_EVENT:
-    case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
-      give_back_for_good();
-      break;
-    default:
-      break;
-  }
-  return FALSE;  // the system ends the process
-}
-
-LONG WINAPI on_crash(EXCEPTION_POINTERS*) {
-  give_back_for_good();
-  return EXCEPTION_CONTINUE_SEARCH;
-}
-
-void on_abort(int) { give_back_for_good(); }
 
 HANDLE open_console_handle(const wchar_t* name) {
   return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -128,44 +57,6 @@ std::string utf8_text(std::wstring_view text) {
 
 }  // namespace
 
-// --- Shared by the console files ---------------------------------------------
-
-ConsoleLock::ConsoleLock() : held_(section_ready) {
-  if (!section_ready) return;
-  EnterCriticalSection(&console_section);
-  held_ = !given_back;
-}
-
-ConsoleLock::~ConsoleLock() {
-  if (section_ready) LeaveCriticalSection(&console_section);
-}
-
-void note_screen_drawn() { screen_drawn = true; }
-
-bool console_window(HANDLE output, ConsoleWindow& window) {
-  CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!GetConsoleScreenBufferInfo(output, &info)) return false;
-  window.top = info.srWindow.Top;
-  window.left = info.srWindow.Left;
-  window.rows = info.srWindow.Bottom - info.srWindow.Top + 1;
-  window.columns = info.srWindow.Right - info.srWindow.Left + 1;
-  window.buffer_rows = info.dwSize.Y;
-  window.buffer_columns = info.dwSize.X;
-  return true;
-}
-
-std::wstring console_glyphs(std::string_view text, std::string_view controls) {
-  std::wstring glyphs;
-  glyphs.reserve(text.size());
-  for (const char byte : text) {
-    if (controls.find(byte) != std::string_view::npos)
-      glyphs += static_cast<wchar_t>(static_cast<unsigned char>(byte));
-    else
-      glyphs += static_cast<wchar_t>(cp437_glyph(static_cast<std::uint8_t>(byte)));
-  }
-  return glyphs;
-}
-
 std::string dos_text(std::wstring_view text) {
   std::string bytes;
   bytes.reserve(text.size());
@@ -190,7 +81,7 @@ void ConsoleText::clear_screen() {
   {
     ConsoleLock lock;
     if (!lock.held()) return;
-    blank_window(host_);
+    blank_console_window(host_);
   }
   screen_.cleared();
 }
@@ -319,16 +210,7 @@ ConsoleMachine::ConsoleMachine()
       keyboard_(screen_, host_),
       dos_(*this) {
   if (!host_.present()) return;
-  if (!section_ready) {
-    InitializeCriticalSection(&console_section);
-    section_ready = true;
-  }
-  given_back = false;
-  screen_drawn = false;
-  restore_host = &host_;
-  SetConsoleCtrlHandler(on_console_event, TRUE);
-  SetUnhandledExceptionFilter(on_crash);
-  std::signal(SIGABRT, on_abort);
+  install_give_back(host_);
   // The console's own line ends and wrapping, which the console output
   // relies on.
   DWORD mode = host_.output_mode | ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT;
@@ -339,12 +221,7 @@ ConsoleMachine::ConsoleMachine()
 ConsoleMachine::~ConsoleMachine() {
   finish();
   if (!host_.present()) return;
-  {
-    ConsoleLock lock;
-    restore_host = nullptr;
-  }
-  SetConsoleCtrlHandler(on_console_event, FALSE);
-  std::signal(SIGABRT, SIG_DFL);
+  remove_give_back();
   CloseHandle(host_.input);
   CloseHandle(host_.output);
 }
@@ -364,7 +241,7 @@ void ConsoleMachine::finish(bool clear_drawn_screen) {
   std::fflush(stdout);
   if (!host_.present() || finished_) return;
   finished_ = true;
-  if (clear_drawn_screen && screen_drawn)
+  if (clear_drawn_screen && screen_was_drawn())
     console_.clear_screen();
   else
     screen_.present();
