@@ -1,14 +1,16 @@
 #pragma once
 // The console I/O of the C library: the console writes at the cursor in the
 // console colour, standard output is the ordinary redirectable stream.
+// Each host writes it its own way: TerminalConsoleIo, WindowsConsoleIo
+// (on the Windows console) and VirtualConsoleIo.
 
 #include <string_view>
 
 namespace tl {
 
-class Console {
+class ConsoleIo {
  public:
-  virtual ~Console() = default;
+  virtual ~ConsoleIo() = default;
 
   // Blanks the whole screen in the console colours; the cursor goes to the
   // top left corner.

@@ -11,20 +11,20 @@ namespace tl {
 
 class Machine {
  public:
-  Machine(Screen& screen, Console& console, Keyboard& keyboard, DosServices& dos)
+  Machine(Screen& screen, ConsoleIo& console, Keyboard& keyboard, DosServices& dos)
       : screen_(screen), console_(console), keyboard_(keyboard), dos_(dos) {}
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
   virtual ~Machine() = default;
 
   Screen& screen() { return screen_; }
-  Console& console() { return console_; }
+  ConsoleIo& console() { return console_; }
   Keyboard& keyboard() { return keyboard_; }
   DosServices& dos() { return dos_; }
 
  private:
   Screen& screen_;
-  Console& console_;
+  ConsoleIo& console_;
   Keyboard& keyboard_;
   DosServices& dos_;
 };

@@ -27,7 +27,7 @@ const std::string& require_directory(Machine& machine, const std::optional<std::
 
 void show_path(Machine& machine, std::string& working_path) {
   read_current_path(machine.dos(), working_path);
-  Console& console = machine.console();
+  ConsoleIo& console = machine.console();
   console.set_text_colour(title_colour);
   console.write("\n\r Trelvane 2.3\n\r");
   console.set_text_colour(path_label_colour);

@@ -34,7 +34,7 @@ const std::array<std::string_view, 11> usage_lines = {
 
 void show_usage(Machine& machine) {
   UsageRandom random(static_cast<std::uint16_t>(machine.dos().time_in_seconds() & 0xFFFF));
-  Console& console = machine.console();
+  ConsoleIo& console = machine.console();
   console.set_text_colour(usage_colour(random.draw()));
   for (const std::string_view text : usage_banner) console.write(text);
   console.write_standard_output(usage_version_line);

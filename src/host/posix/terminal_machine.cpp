@@ -32,9 +32,9 @@ int open_controlling_terminal() {
 
 }  // namespace
 
-// --- Console ---------------------------------------------------------------
+// --- Console I/O -----------------------------------------------------------
 
-void TerminalConsole::clear_screen() {
+void TerminalConsoleIo::clear_screen() {
   if (!terminal_) return;
   std::fflush(stdout);
   output_.append("\x1b[0m\x1b[H\x1b[2J");
@@ -44,12 +44,12 @@ void TerminalConsole::clear_screen() {
   terminal_signals::note_touched();
 }
 
-void TerminalConsole::set_text_colour(int colour) {
+void TerminalConsoleIo::set_text_colour(int colour) {
   attr_ = console_attribute(attr_, colour);
   coloured_ = true;
 }
 
-void TerminalConsole::write(std::string_view text) {
+void TerminalConsoleIo::write(std::string_view text) {
   std::string bytes;
   if (!terminal_) {
     for (const char byte : text) {
@@ -76,7 +76,7 @@ void TerminalConsole::write(std::string_view text) {
   terminal_signals::note_touched();
 }
 
-void TerminalConsole::write_standard_output(std::string_view text) {
+void TerminalConsoleIo::write_standard_output(std::string_view text) {
   if (terminal_) {
     if (!output_.pen_is_default()) output_.set_pen(Pen{});
     output_.flush();

@@ -18,9 +18,9 @@
 
 namespace tl {
 
-class TerminalConsole : public Console {
+class TerminalConsoleIo : public ConsoleIo {
  public:
-  TerminalConsole(TerminalOutput& output, TerminalScreen& screen, bool terminal)
+  TerminalConsoleIo(TerminalOutput& output, TerminalScreen& screen, bool terminal)
       : output_(output), screen_(screen), terminal_(terminal) {}
 
   void clear_screen() override;
@@ -74,7 +74,7 @@ class TerminalMachine : public Machine {
   bool finished_ = false;
   TerminalOutput output_;
   TerminalScreen screen_;
-  TerminalConsole console_;
+  TerminalConsoleIo console_;
   TerminalKeyboard keyboard_;
   TerminalDos dos_;
 };

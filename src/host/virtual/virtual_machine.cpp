@@ -75,17 +75,17 @@ void VirtualKeyboard::apply_mouse(const ScriptedInput& input) {
 
 // ---------------------------------------------------------------------------
 
-void VirtualConsole::clear_screen() {
+void VirtualConsoleIo::clear_screen() {
   screen_.fill_all(Cell{' ', attr_, tone()});
   screen_.set_cursor(0, 0);
 }
 
-void VirtualConsole::set_text_colour(int colour) {
+void VirtualConsoleIo::set_text_colour(int colour) {
   attr_ = console_attribute(attr_, colour);
   coloured_ = true;
 }
 
-void VirtualConsole::new_line() {
+void VirtualConsoleIo::new_line() {
   if (screen_.cursor_row() == Screen::rows - 1) {
     screen_.scroll_up(0, 0, Screen::rows - 1, Screen::columns - 1, 1, attr_);
     for (int column = 0; column < Screen::columns; ++column)
@@ -95,7 +95,7 @@ void VirtualConsole::new_line() {
   }
 }
 
-void VirtualConsole::write(std::string_view text) {
+void VirtualConsoleIo::write(std::string_view text) {
   for (const char byte : text) {
     const auto ch = static_cast<std::uint8_t>(byte);
     switch (ch) {

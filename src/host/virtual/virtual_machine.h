@@ -76,9 +76,9 @@ class VirtualKeyboard : public Keyboard {
   bool mouse_unseen_ = false;
 };
 
-class VirtualConsole : public Console {
+class VirtualConsoleIo : public ConsoleIo {
  public:
-  VirtualConsole(Screen& screen, TextAttr start_attr) : screen_(screen), attr_(start_attr & 0x7F) {}
+  VirtualConsoleIo(Screen& screen, TextAttr start_attr) : screen_(screen), attr_(start_attr & 0x7F) {}
 
   void clear_screen() override;
   void set_text_colour(int colour) override;
@@ -134,7 +134,7 @@ class VirtualMachine : public Machine {
   ~VirtualMachine() override;
 
   VirtualScreen screen;
-  VirtualConsole console;
+  VirtualConsoleIo console;
   VirtualKeyboard keyboard;
   VirtualDos dos;
 

@@ -73,9 +73,9 @@ std::string dos_text(std::wstring_view text) {
   return bytes;
 }
 
-// --- Console ---------------------------------------------------------------
+// --- Console I/O -----------------------------------------------------------
 
-void ConsoleText::clear_screen() {
+void WindowsConsoleIo::clear_screen() {
   if (!host_.present()) return;
   std::fflush(stdout);
   {
@@ -86,14 +86,14 @@ void ConsoleText::clear_screen() {
   screen_.cleared();
 }
 
-void ConsoleText::set_text_colour(int colour) {
+void WindowsConsoleIo::set_text_colour(int colour) {
   attr_ = console_attribute(attr_, colour);
   coloured_ = true;
 }
 
 // "\n" alone: one row down, the column kept. The console's own line feed
 // also goes back to the first column, and scrolls at the buffer's end.
-void ConsoleText::line_feed() {
+void WindowsConsoleIo::line_feed() {
   CONSOLE_SCREEN_BUFFER_INFO before{};
   const bool known = GetConsoleScreenBufferInfo(host_.output, &before);
   DWORD written = 0;
@@ -103,7 +103,7 @@ void ConsoleText::line_feed() {
     SetConsoleCursorPosition(host_.output, COORD{before.dwCursorPosition.X, after.dwCursorPosition.Y});
 }
 
-void ConsoleText::write(std::string_view text) {
+void WindowsConsoleIo::write(std::string_view text) {
   if (!host_.present()) {
     // No console: the text goes to standard error, uncoloured.
     std::string bytes;
@@ -132,7 +132,7 @@ void ConsoleText::write(std::string_view text) {
   screen_.stream_written();
 }
 
-void ConsoleText::write_standard_output(std::string_view text) {
+void WindowsConsoleIo::write_standard_output(std::string_view text) {
   const HANDLE standard_output = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;
   if (host_.present() && standard_output != INVALID_HANDLE_VALUE && GetConsoleMode(standard_output, &mode)) {

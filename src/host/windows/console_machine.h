@@ -14,9 +14,9 @@
 
 namespace tl {
 
-class ConsoleText : public Console {
+class WindowsConsoleIo : public ConsoleIo {
  public:
-  ConsoleText(ConsoleScreen& screen, const ConsoleHost& host)
+  WindowsConsoleIo(ConsoleScreen& screen, const ConsoleHost& host)
       : screen_(screen), host_(host), attr_(static_cast<unsigned char>(host.attributes & 0x7F)) {}
 
   void clear_screen() override;
@@ -67,7 +67,7 @@ class ConsoleMachine : public Machine {
   ConsoleHost host_;
   bool finished_ = false;
   ConsoleScreen screen_;
-  ConsoleText console_;
+  WindowsConsoleIo console_;
   ConsoleKeyboard keyboard_;
   ConsoleDos dos_;
 };

@@ -220,7 +220,7 @@ TEST_F(ConsoleMachineTest, CursorIsPlacedAndShapedAndGivenBack) {
 
 TEST_F(ConsoleMachineTest, ConsoleOutputWritesAtTheCursorInTheConsoleColour) {
   ConsoleMachine machine;
-  Console& console = machine.console();
+  ConsoleIo& console = machine.console();
   console.write("ab\n");  // "\n" alone: down one row, the column kept
   console.set_text_colour(14);
   console.write("c\rd\xB1");
