@@ -1,6 +1,7 @@
 #include "host/posix/terminal_machine.h"
 
 #include "host/shared/code_page_437.h"
+#include "host/shared/full_screen.h"
 #include "host/posix/terminal_key_decoder.h"
 #include "host/posix/terminal_signals.h"
 
@@ -107,14 +108,9 @@ TerminalDos::TerminalDos(TerminalMachine& machine)
     : HostDos(process_environment(), environment_setting, environment_setting("HOME"), false), machine_(machine) {}
 
 void TerminalDos::require_full_screen() {
-  if (!machine_.has_terminal())
-    fail("tl: this screen needs a terminal of at least 80 columns and 25 rows, and there is none");
-  int rows = 0;
-  int columns = 0;
-  machine_.terminal_size(rows, columns);
-  if ((rows > 0 && rows < Screen::rows) || (columns > 0 && columns < Screen::columns))
-    fail("tl: this screen needs a terminal of at least 80 columns and 25 rows; this one has " +
-         std::to_string(columns) + " columns and " + std::to_string(rows) + " rows");
+  HostScreen screen{"terminal", "terminal", machine_.has_terminal()};
+  if (screen.present) machine_.terminal_size(screen.rows, screen.columns);
+  require_full_host_screen(*this, screen);
   machine_.enter_raw_mode();
 }
 

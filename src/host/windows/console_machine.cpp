@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/shared/code_page_437.h"
+#include "host/shared/full_screen.h"
 #include "host/shared/command_line.h"
 
 namespace tl {
@@ -189,14 +190,9 @@ ConsoleDos::ConsoleDos(ConsoleMachine& machine)
       machine_(machine) {}
 
 void ConsoleDos::require_full_screen() {
-  if (!machine_.has_console())
-    fail("tl: this screen needs a console of at least 80 columns and 25 rows, and there is none");
-  int rows = 0;
-  int columns = 0;
-  machine_.window_size(rows, columns);
-  if ((rows > 0 && rows < Screen::rows) || (columns > 0 && columns < Screen::columns))
-    fail("tl: this screen needs a console window of at least 80 columns and 25 rows; this one has " +
-         std::to_string(columns) + " columns and " + std::to_string(rows) + " rows");
+  HostScreen screen{"console", "console window", machine_.has_console()};
+  if (screen.present) machine_.window_size(screen.rows, screen.columns);
+  require_full_host_screen(*this, screen);
   machine_.take_console();
 }
 
