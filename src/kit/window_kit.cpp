@@ -35,21 +35,7 @@ WindowHandle WindowKit::open_window(int top, int left, int bottom, int right, Bo
   for (int row = top; row <= bottom; ++row)
     for (int column = left; column <= right; ++column) window.saved.push_back(screen.cell(row, column));
 
-  if (frame) {
-    const auto& chars = border_characters[static_cast<std::size_t>(style)];
-    screen.put(top, left, chars[TopLeft], border_attr);
-    screen.put(top, right, chars[TopRight], border_attr);
-    screen.put(bottom, left, chars[BottomLeft], border_attr);
-    screen.put(bottom, right, chars[BottomRight], border_attr);
-    for (int column = left + 1; column < right; ++column) {
-      screen.put(top, column, chars[Top], border_attr);
-      screen.put(bottom, column, chars[Bottom], border_attr);
-    }
-    for (int row = top + 1; row < bottom; ++row) {
-      screen.put(row, left, chars[LeftSide], border_attr);
-      screen.put(row, right, chars[RightSide], border_attr);
-    }
-  }
+  if (frame) draw_frame(window.rect, style, border_attr);
   screen.fill(top + frame, left + frame, bottom - frame, right - frame, ' ', interior_attr);
   windows_.push_back(std::move(window));
   place_hardware_cursor();
@@ -218,6 +204,24 @@ void WindowKit::print_char_at(int row, int column, TextAttr attr, std::uint8_t c
 
 void WindowKit::fill(int top, int left, int bottom, int right, std::uint8_t character, TextAttr attr) {
   machine_.screen().fill(top, left, bottom, right, character, attr);
+}
+
+void WindowKit::draw_frame(const Rect& rect, BorderStyle style, TextAttr attr) {
+  if (style < 0 || style >= no_border) return;
+  Screen& screen = machine_.screen();
+  const auto& chars = border_characters[static_cast<std::size_t>(style)];
+  screen.put(rect.top, rect.left, chars[TopLeft], attr);
+  screen.put(rect.top, rect.right, chars[TopRight], attr);
+  screen.put(rect.bottom, rect.left, chars[BottomLeft], attr);
+  screen.put(rect.bottom, rect.right, chars[BottomRight], attr);
+  for (int column = rect.left + 1; column < rect.right; ++column) {
+    screen.put(rect.top, column, chars[Top], attr);
+    screen.put(rect.bottom, column, chars[Bottom], attr);
+  }
+  for (int row = rect.top + 1; row < rect.bottom; ++row) {
+    screen.put(row, rect.left, chars[LeftSide], attr);
+    screen.put(row, rect.right, chars[RightSide], attr);
+  }
 }
 
 void WindowKit::set_cursor(int row, int column) { machine_.screen().set_cursor(row, column); }

@@ -113,6 +113,10 @@ class WindowKit {
   void print_at(int row, int column, TextAttr attr, std::string_view text);
   void print_char_at(int row, int column, TextAttr attr, std::uint8_t character);
   void fill(int top, int left, int bottom, int right, std::uint8_t character, TextAttr attr);
+  // The frame of border style 0-4 round the rectangle (absolute, inclusive),
+  // as a window draws its own, but no window: nothing is saved beneath and
+  // the inside stays as it is. Nothing for another style.
+  void draw_frame(const Rect& rect, BorderStyle style, TextAttr attr);
   void set_cursor(int row, int column);
   void set_cursor_shape(CursorShape shape);
   CursorShape cursor_shape() const { return machine_.screen().cursor_shape(); }

@@ -10,19 +10,11 @@ namespace tl {
 
 namespace {
 
-// The frame: drawn cell by cell, not as a window, in the corners and edges
-// of border style 3 (double horizontal, single vertical).
-constexpr int frame_top = 6;
-constexpr int frame_bottom = 12;
-constexpr int frame_left = 2;
-constexpr int frame_right = 77;
+// The frame: drawn on the screen, not as a window, in border style 3
+// (double horizontal, single vertical).
+constexpr Rect frame{6, 2, 12, 77};
+constexpr BorderStyle frame_style = 3;
 constexpr TextAttr frame_attr = 0x1E;  // yellow on blue
-constexpr std::uint8_t frame_top_left = 0xD5;
-constexpr std::uint8_t frame_top_right = 0xB8;
-constexpr std::uint8_t frame_bottom_left = 0xD4;
-constexpr std::uint8_t frame_bottom_right = 0xBE;
-constexpr std::uint8_t frame_horizontal = 0xCD;
-constexpr std::uint8_t frame_vertical = 0xB3;
 
 // The texts on the frame.
 struct FrameText {
@@ -44,26 +36,11 @@ constexpr int first_entry = 0;
 
 constexpr std::string_view aborted_message = "\n Trelvane Aborted by [ESC] key\n";
 
-void draw_frame(WindowKit& kit) {
-  kit.print_char_at(frame_top, frame_left, frame_attr, frame_top_left);
-  kit.print_char_at(frame_top, frame_right, frame_attr, frame_top_right);
-  kit.print_char_at(frame_bottom, frame_left, frame_attr, frame_bottom_left);
-  kit.print_char_at(frame_bottom, frame_right, frame_attr, frame_bottom_right);
-  for (int column = frame_left + 1; column < frame_right; ++column) {
-    kit.print_char_at(frame_top, column, frame_attr, frame_horizontal);
-    kit.print_char_at(frame_bottom, column, frame_attr, frame_horizontal);
-  }
-  for (int row = frame_top + 1; row < frame_bottom; ++row) {
-    kit.print_char_at(row, frame_left, frame_attr, frame_vertical);
-    kit.print_char_at(row, frame_right, frame_attr, frame_vertical);
-  }
-}
-
 }  // namespace
 
 void run_path_menu(WindowKit& kit, MenuStore& store) {
   Machine& machine = kit.machine();
-  draw_frame(kit);
+  kit.draw_frame(frame, frame_style, frame_attr);
   for (const FrameText& text : frame_texts) kit.print_at(text.row, text.column, text.attr, text.text);
 
   std::vector<std::string_view> entries;
@@ -73,10 +50,10 @@ void run_path_menu(WindowKit& kit, MenuStore& store) {
   }
 
   PickListSettings list;
-  list.top = frame_top + 1;
-  list.left = frame_left + 1;
-  list.bottom = frame_bottom - 1;
-  list.right = frame_right - 1;
+  list.top = frame.top + 1;
+  list.left = frame.left + 1;
+  list.bottom = frame.bottom - 1;
+  list.right = frame.right - 1;
   list.style = no_border;
   list.border_attr = frame_attr;
   list.entry_attr = entry_attr;
