@@ -23,16 +23,9 @@ using e2e::TmuxTerminal;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// DOS colours as the terminal shows them: yellow 14 and light red 12.
-constexpr int terminal_yellow = 11;
-constexpr int terminal_light_red = 9;
+using namespace e2e::xterm_colour;
 
-class CommandLineInTerminal : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!TmuxTerminal::available()) GTEST_SKIP() << "tmux is not installed";
-  }
-};
+class CommandLineInTerminal : public e2e::InTerminal {};
 
 int find_row(TmuxTerminal& terminal, const std::string& text) {
   for (int row = 0; row < 25; ++row)
@@ -79,9 +72,9 @@ TEST_F(CommandLineInTerminal, ShowPathWritesTheTitleAndLabelInColourAndTheValueT
   ASSERT_EQ(label_row, title_row + 2);
   const auto screen = terminal.cells();
   for (int column = 1; column <= 12; ++column)
-    EXPECT_EQ(screen[title_row][column].foreground, terminal_yellow) << "column " << column;
+    EXPECT_EQ(screen[title_row][column].foreground, yellow) << "column " << column;
   for (int column = 2; column <= 7; ++column)
-    EXPECT_EQ(screen[label_row][column].foreground, terminal_light_red) << "column " << column;
+    EXPECT_EQ(screen[label_row][column].foreground, light_red) << "column " << column;
   EXPECT_EQ(slurp(terminal.drive() / "do.bat"), "@exit");
 }
 

@@ -44,18 +44,15 @@ bool same_cells(const std::vector<std::vector<e2e::TerminalCell>>& a, const std:
   return true;
 }
 
-// DOS colours as xterm indexes.
-constexpr int red = 1;
-constexpr int yellow = 11;
-constexpr int white = 15;
-constexpr int light_grey = 7;
+using namespace e2e::xterm_colour;
 
 const std::string dashes5 = "─────";
 
-class HelpInTerminal : public ::testing::Test {
+class HelpInTerminal : public e2e::InTerminal {
  protected:
   void SetUp() override {
-    if (!TmuxTerminal::available()) GTEST_SKIP() << "tmux is not installed";
+    InTerminal::SetUp();
+    if (IsSkipped()) return;
     ASSERT_TRUE(fs::exists(TRELVANE_HELP_FILE));
   }
   // The shell starts in the drive directory: PATH.HLP there is in the

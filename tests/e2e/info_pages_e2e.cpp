@@ -18,23 +18,11 @@ using e2e::TmuxTerminal;
 using e2e::glyphs;
 namespace fs = std::filesystem;
 
-// DOS colours as xterm shows them.
-constexpr int terminal_black = 0;
-constexpr int terminal_blue = 4;
-constexpr int terminal_light_grey = 7;
-constexpr int terminal_light_blue = 12;
-constexpr int terminal_light_green = 10;
-constexpr int terminal_yellow = 11;
-constexpr int terminal_white = 15;
+using namespace e2e::xterm_colour;
 
 const std::string page_1_title = "     PATH  Information                Page  1     ";
 
-class InfoPagesInTerminal : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!TmuxTerminal::available()) GTEST_SKIP() << "tmux is not installed";
-  }
-};
+class InfoPagesInTerminal : public e2e::InTerminal {};
 
 TEST_F(InfoPagesInTerminal, BackgroundPagesAndEsc) {
   TmuxTerminal terminal;
@@ -47,15 +35,15 @@ TEST_F(InfoPagesInTerminal, BackgroundPagesAndEsc) {
   EXPECT_EQ(terminal.row_text(23).find(footer), glyphs(std::string(26, '\xDB')).size());
   auto screen = terminal.cells();
   for (int column = 26; column < 54; ++column) {
-    EXPECT_EQ(screen[23][column].foreground, terminal_black) << column;
-    EXPECT_EQ(screen[23][column].background, terminal_light_grey) << column;
+    EXPECT_EQ(screen[23][column].foreground, black) << column;
+    EXPECT_EQ(screen[23][column].background, light_grey) << column;
   }
   EXPECT_EQ(screen[23][25].glyph, "█");
   EXPECT_EQ(screen[3][2].glyph, "┼");
-  EXPECT_EQ(screen[3][2].foreground, terminal_blue);
-  EXPECT_EQ(screen[3][3].foreground, terminal_light_blue);
-  EXPECT_EQ(screen[3][6].foreground, terminal_white);
-  EXPECT_EQ(screen[3][6].background, terminal_black);
+  EXPECT_EQ(screen[3][2].foreground, blue);
+  EXPECT_EQ(screen[3][3].foreground, light_blue);
+  EXPECT_EQ(screen[3][6].foreground, white);
+  EXPECT_EQ(screen[3][6].background, black);
 
   // PgUp: page 1 at rows 7 to 16, its title between two light vertical lines.
   terminal.send_keys({"PageUp"});
@@ -65,12 +53,12 @@ TEST_F(InfoPagesInTerminal, BackgroundPagesAndEsc) {
   EXPECT_EQ(terminal.row_text(16), glyphs("\xD3" + std::string(78, '\xC4') + "\xBD"));
   EXPECT_EQ(terminal.row_text(8).substr(0, glyphs("\xBA   The SET and PATH").size()), glyphs("\xBA   The SET and PATH"));
   screen = terminal.cells();
-  EXPECT_EQ(screen[7][0].foreground, terminal_yellow);
-  EXPECT_EQ(screen[7][0].background, terminal_blue);
-  EXPECT_EQ(screen[7][14].foreground, terminal_light_green);
-  EXPECT_EQ(screen[7][14].background, terminal_blue);
-  EXPECT_EQ(screen[8][4].foreground, terminal_white);
-  EXPECT_EQ(screen[8][4].background, terminal_blue);
+  EXPECT_EQ(screen[7][0].foreground, yellow);
+  EXPECT_EQ(screen[7][0].background, blue);
+  EXPECT_EQ(screen[7][14].foreground, light_green);
+  EXPECT_EQ(screen[7][14].background, blue);
+  EXPECT_EQ(screen[8][4].foreground, white);
+  EXPECT_EQ(screen[8][4].background, blue);
   EXPECT_EQ(screen[6][1].glyph, "┼");
   EXPECT_EQ(screen[17][1].glyph, "┼");
 

@@ -36,15 +36,7 @@ std::string cell_text(TmuxTerminal& terminal, int row, int column, int length) {
   return text;
 }
 
-// DOS colours as xterm indexes.
-constexpr int blue = 4;
-constexpr int red = 1;
-constexpr int yellow = 11;
-constexpr int light_green = 10;
-constexpr int light_cyan = 14;
-constexpr int light_grey = 7;
-constexpr int white = 15;
-constexpr int black = 0;
+using namespace e2e::xterm_colour;
 
 // An SGR mouse report: motion with no button, or a button's release, at a
 // 0-based cell.
@@ -56,12 +48,7 @@ std::string release_at(int button, int row, int column) {
          std::to_string(row + 1) + "m";
 }
 
-class MenuInTerminal : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!TmuxTerminal::available()) GTEST_SKIP() << "tmux is not installed";
-  }
-};
+class MenuInTerminal : public e2e::InTerminal {};
 
 TEST_F(MenuInTerminal, AFirstRunOpensTheEditorAndF10CreatesTheStore) {
   TmuxTerminal terminal;

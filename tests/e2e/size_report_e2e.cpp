@@ -23,18 +23,10 @@ using e2e::TmuxTerminal;
 namespace fs = std::filesystem;
 using namespace std::string_view_literals;
 
-// DOS colours as the terminal shows them.
-constexpr int terminal_yellow = 11;  // 0x0E
-constexpr int terminal_blue = 4;     // 0x01
-constexpr int terminal_green = 2;    // 0x02
-constexpr int terminal_red = 1;      // 0x04
-constexpr int terminal_black = 0;
+using namespace e2e::xterm_colour;
 
-class SizeReportInTerminal : public ::testing::Test {
+class SizeReportInTerminal : public e2e::InTerminal {
  protected:
-  void SetUp() override {
-    if (!TmuxTerminal::available()) GTEST_SKIP() << "tmux is not installed";
-  }
 
   // A memory image of the program at 1000 whose parent, the primary command
   // processor at 0A00, names 3000 as its environment (A=1 and B=22 in 160
@@ -69,14 +61,14 @@ void expect_report_of_ten_in_160(TmuxTerminal& terminal, const std::string& segm
     const auto& cell = screen[12][static_cast<std::size_t>(column)];
     const bool used = column <= 18;
     EXPECT_EQ(cell.glyph, used ? "█" : "▒") << "column " << column;
-    EXPECT_EQ(cell.foreground, used ? terminal_yellow : terminal_blue) << "column " << column;
-    EXPECT_EQ(cell.background, terminal_black) << "column " << column;
+    EXPECT_EQ(cell.foreground, used ? yellow : blue) << "column " << column;
+    EXPECT_EQ(cell.background, black) << "column " << column;
   }
   EXPECT_EQ(screen[2][7].glyph, "┌");
-  EXPECT_EQ(screen[2][7].foreground, terminal_red);
+  EXPECT_EQ(screen[2][7].foreground, red);
   EXPECT_EQ(screen[20][72].glyph, "┘");
-  EXPECT_EQ(screen[8][10].foreground, terminal_green);
-  EXPECT_EQ(screen[4][23].foreground, terminal_yellow);
+  EXPECT_EQ(screen[8][10].foreground, green);
+  EXPECT_EQ(screen[4][23].foreground, yellow);
   EXPECT_NE(terminal.row_text(4).find("Trelvane 2.3"), std::string::npos);
 
   // The prompt comes back where the program left the cursor, below the

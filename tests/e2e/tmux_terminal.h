@@ -99,6 +99,23 @@ class InTerminal : public ::testing::Test {
   }
 };
 
+// The DOS colours by name, each as the xterm colour index a terminal shows
+// it in (xterm counts red and blue the other way round from DOS).
+namespace xterm_colour {
+inline constexpr int black = 0, blue = 4, green = 2, cyan = 6, red = 1, magenta = 5, brown = 3, light_grey = 7;
+inline constexpr int dark_grey = 8, light_blue = 12, light_green = 10, light_cyan = 14, light_red = 9,
+                     light_magenta = 13, yellow = 11, white = 15;
+}  // namespace xterm_colour
+
+// The xterm colour index of a DOS colour (0-15), and the DOS colour of an
+// xterm index: the same exchange undoes itself.
+constexpr int xterm_colour_of(int dos_colour) {
+  constexpr int exchanged[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+  return exchanged[dos_colour & 0x0F];
+}
+constexpr int dos_colour_of(int xterm) { return xterm_colour_of(xterm); }
+static_assert(xterm_colour_of(14) == xterm_colour::yellow && dos_colour_of(xterm_colour::light_red) == 12);
+
 // The UTF-8 text of code page 437 bytes, for comparing with row_text.
 std::string glyphs(const std::string& cp437);
 

@@ -150,10 +150,11 @@ fs::path install_into(const fs::path& prefix) {
 // parameter in the terminal, which has sourced the installed wrapper and
 // stands in another directory. Runs keep their batch files in a private
 // folder of the test's.
-class InstalledWrapperInShell : public ::testing::TestWithParam<std::string> {
+class InstalledWrapperInShell : public e2e::InTerminal, public ::testing::WithParamInterface<std::string> {
  protected:
   void SetUp() override {
-    if (!TmuxTerminal::available()) GTEST_SKIP() << "tmux is not installed";
+    InTerminal::SetUp();
+    if (IsSkipped()) return;
     if (std::system(("command -v " + GetParam() + " > /dev/null 2>&1").c_str()) != 0)
       GTEST_SKIP() << GetParam() << " is not installed";
     shell_ = &shell_named(GetParam());

@@ -20,12 +20,6 @@ namespace {
 constexpr auto windows_wait = 60s;
 constexpr auto posix_wait = 10s;
 
-// DOS colour c is xterm colour map[c], and the other way round.
-int dos_colour(int xterm) {
-  static constexpr std::array<int, 16> map = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-  return map[static_cast<std::size_t>(xterm & 0x0F)];
-}
-
 std::string batch_line(const std::string& name, const std::string& value) {
   return "@set \"" + name + "=" + value + "\"\r\n";
 }
@@ -66,8 +60,8 @@ DosScreen dos_screen(TmuxTerminal& terminal) {
   for (const auto& row : terminal.cells()) {
     std::vector<DosCell> cells;
     for (const TerminalCell& cell : row) {
-      const int foreground = cell.foreground < 0 ? 0x07 : dos_colour(cell.foreground);
-      const int background = cell.background < 0 ? 0 : dos_colour(cell.background & 0x07);
+      const int foreground = cell.foreground < 0 ? 0x07 : dos_colour_of(cell.foreground);
+      const int background = cell.background < 0 ? 0 : dos_colour_of(cell.background & 0x07);
       cells.push_back({cell.glyph, foreground | (background << 4) | (cell.blink ? 0x80 : 0)});
     }
     screen.push_back(std::move(cells));
