@@ -19,6 +19,9 @@ namespace tl {
 
 namespace {
 
+// What --version prints on standard output.
+constexpr std::string_view host_version_line = "Trelvane " TRELVANE_VERSION "\n";
+
 bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
 void to_upper_case(std::string& text) {

@@ -24,8 +24,6 @@ struct HostCommandLine {
   bool version = false;            // --version instead of a DOS command
 };
 
-inline constexpr std::string_view host_version_line = "Trelvane 2.3\n";
-
 HostCommandLine read_host_command_line(std::vector<std::string> words);
 
 }  // namespace tl

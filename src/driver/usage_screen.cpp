@@ -16,7 +16,7 @@ const std::array<std::string_view, 7> usage_banner = {
     "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD",
 };
 
-const std::string_view usage_version_line = "\n    2.3";
+const std::string_view usage_version_line = "\n    " TRELVANE_VERSION;
 
 const std::array<std::string_view, 11> usage_lines = {
     "\n\n\n            Usage:   TL [option/path] [path]         ",

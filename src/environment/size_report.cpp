@@ -37,7 +37,7 @@ constexpr std::uint8_t light_shade = 0xB1;  // the bar's free cells
 
 constexpr int title_row = 4;
 constexpr int title_column = 23;
-constexpr const char* title = "Trelvane 2.3";
+constexpr const char* title = "Trelvane " TRELVANE_VERSION;
 
 constexpr int line_column = 10;
 constexpr int path_row = 6;

@@ -25,7 +25,7 @@ struct FrameText {
 };
 constexpr FrameText frame_texts[] = {
     {6, 29, 0x14, " Trelvane"},                  // red on blue
-    {6, 38, 0x1A, " 2.3 "},                      // light green on blue
+    {6, 38, 0x1A, " " TRELVANE_VERSION " "},     // light green on blue
     {12, 50, 0x1A, "[CR] Selects [ESC] Exits"},  // light green on blue
 };
 
