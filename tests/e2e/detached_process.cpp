@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 
 #include "e2e/e2e_files.h"
@@ -63,13 +65,39 @@ ProcessResult run_detached(const std::vector<std::string>& arguments,
   return result;
 }
 
+namespace {
+
+// The command line of a process, or none when it cannot be read: a process
+// that ends while it is being read fails the read (ESRCH) and is no longer
+// one to find.
+std::optional<std::string> process_command_line(const std::filesystem::path& process) {
+  const int file = ::open((process / "cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return std::nullopt;
+  std::string line;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(file, buffer, sizeof buffer);
+    if (got > 0) {
+      line.append(buffer, static_cast<std::size_t>(got));
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else {
+      ::close(file);
+      if (got < 0) return std::nullopt;
+      return line;
+    }
+  }
+}
+
+}  // namespace
+
 pid_t find_process(const std::vector<std::string>& words) {
   std::string wanted;
   for (const std::string& word : words) wanted += word + '\0';
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     const std::string name = entry.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    if (slurp(entry.path() / "cmdline") == wanted) return static_cast<pid_t>(std::stoi(name));
+    if (process_command_line(entry.path()) == wanted) return static_cast<pid_t>(std::stoi(name));
   }
   return 0;
 }
