@@ -1,0 +1,42 @@
+# What the program is built of:
+#   cmake -DAR=<ar> -DARCHIVES=<a|b|...> [-DWINDOWS_BUILD_DIR=<dir>] -P product_contents_test.cmake
+# No archive the program links holds the tests' virtual machine, and the
+# Windows build (when there is one) compiled no file of the terminal host.
+
+string(REPLACE "|" ";" archives "${ARCHIVES}")
+if(NOT archives)
+  message(FATAL_ERROR "no archives given")
+endif()
+set(faults)
+foreach(archive IN LISTS archives)
+  execute_process(COMMAND ${AR} t ${archive} RESULT_VARIABLE code OUTPUT_VARIABLE members ERROR_VARIABLE error)
+  if(NOT code EQUAL 0)
+    list(APPEND faults "${AR} t ${archive} failed: ${error}")
+  endif()
+  string(REGEX MATCHALL "[^\n]*virtual[^\n]*" virtual_members "${members}")
+  if(virtual_members)
+    list(APPEND faults "${archive}, which the program links, holds ${virtual_members}")
+  endif()
+endforeach()
+
+if(WINDOWS_BUILD_DIR)
+  file(GLOB_RECURSE windows_objects "${WINDOWS_BUILD_DIR}/src/*.obj" "${WINDOWS_BUILD_DIR}/tests/*.obj")
+  if(NOT windows_objects)
+    list(APPEND faults "the Windows build in ${WINDOWS_BUILD_DIR} has no objects to look at")
+  endif()
+  foreach(object IN LISTS windows_objects)
+    get_filename_component(name "${object}" NAME)
+    if(name MATCHES "^(terminal_|posix_)")
+      list(APPEND faults "the Windows build compiled ${object}")
+    endif()
+  endforeach()
+else()
+  message(STATUS "No Windows build beside this one: only the program's archives were looked at")
+endif()
+
+if(faults)
+  list(JOIN faults "\n" text)
+  message(FATAL_ERROR "${text}")
+endif()
+list(LENGTH archives archive_count)
+message(STATUS "The ${archive_count} archives of the program hold no virtual machine")
