@@ -12,19 +12,17 @@
 #include <functional>
 #include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "dos_memory_image.h"
 #include "driver/dispatch.h"
 #include "host/virtual/virtual_machine.h"
 #include "svg_screen.h"
 
 namespace tl {
 namespace {
-
-using namespace std::string_view_literals;
 
 // The stored paths of the pictures: what a user of a POSIX system keeps.
 const std::vector<std::string> stored_paths = {
@@ -65,20 +63,15 @@ void place_memory(VirtualMachine& vm) {
   constexpr std::uint16_t own_psp = 0x1000;
   constexpr std::uint16_t command_processor = 0x0800;
   constexpr std::uint16_t block = 0x3000;
-  constexpr std::uint16_t paragraphs = 512 / 16;
-  RealModeMemory& memory = vm.dos.memory;
   vm.dos.psp_segment = own_psp;
-  memory.poke_word(own_psp, 0x16, command_processor);
-  memory.poke_word(command_processor, 0x16, command_processor);
-  memory.poke_word(command_processor, 0x2C, block);
-  memory.poke_byte(RealModeMemory::address(block - 1, 0), 'M');
-  memory.poke_word(block - 1, 3, paragraphs);
-  std::uint32_t at = RealModeMemory::address(block, 0);
-  for (const std::string& variable : environment) {
-    for (const char c : variable) memory.poke_byte(at++, static_cast<std::uint8_t>(c));
-    memory.poke_byte(at++, 0);
-  }
-  memory.poke_byte(at, 0);
+  std::string strings;
+  for (const std::string& variable : environment) strings += variable + '\0';
+  strings += '\0';
+  test::DosMemoryImage(vm.dos.memory)
+      .psp(own_psp, command_processor)
+      .psp(command_processor, command_processor, block)
+      .mcb(block, 512 / 16)
+      .bytes(block, strings);
 }
 
 struct Picture {
