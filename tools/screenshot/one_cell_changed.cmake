@@ -1,0 +1,20 @@
+# Copies the committed pictures, changes one glyph of the path menu's (the
+# first "/" of the first entry becomes "\"), and expects the check to fail
+# on that picture alone.
+file(REMOVE_RECURSE ${WORK})
+file(COPY ${PICTURES}/ DESTINATION ${WORK})
+file(READ ${WORK}/path-menu.svg svg)
+string(FIND "${svg}" ">/usr/local/bin;" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the path menu's picture shows no entry /usr/local/bin;...")
+endif()
+math(EXPR at "${at} + 1")
+string(SUBSTRING "${svg}" 0 ${at} head)
+math(EXPR at "${at} + 1")
+string(SUBSTRING "${svg}" ${at} -1 tail)
+file(WRITE ${WORK}/path-menu.svg "${head}\\${tail}")
+execute_process(COMMAND ${SCREENSHOT} --check ${HELP_FILE} ${WORK} RESULT_VARIABLE result ERROR_VARIABLE errors)
+string(REGEX MATCHALL "[^/]*\\.svg is not" stale "${errors}")
+if(NOT result EQUAL 1 OR NOT stale STREQUAL "path-menu.svg is not")
+  message(FATAL_ERROR "the check did not find the one changed cell: exit ${result}\n${errors}")
+endif()
