@@ -262,3 +262,77 @@ TEST(FilesDetached, NoFileHalfWrittenIsLeftWhenASignalEndsARun) {
 }
 
 }  // namespace
+
+// Names that would command the terminal, in the folders of the program's
+// files: each message shows the controls and the terminal gets none of
+// them, while /S still hands the PATH on byte for byte.
+TEST(FilesDetached, MessagesShowTheControlsOfTheNamesTheyCarry) {
+  char pattern[] = "/tmp/trelvane-names-XXXXXX";
+  const fs::path base = ::mkdtemp(pattern);
+  const struct Removed {
+    fs::path folder;
+    ~Removed() {
+      std::error_code ignored;
+      fs::remove_all(folder, ignored);
+    }
+  } removed{base};
+  const struct {
+    const char* name;
+    std::string folder;
+    std::string shown;
+  } names[] = {
+      {"a window title", "t\x1b]0;owned\x07", "t\\x1B]0;owned\\x07"},
+      {"a cursor report", "r\x1b[6n", "r\\x1B[6n"},
+      {"a raw C1 CSI", "c\x9b" "6n", "c\\x9B6n"},
+      {"U+009B", "u\xc2\x9b" "6n", "u\\xC2\\x9B6n"},
+  };
+  // Whether the message reached standard error as one line with no control
+  // but its end, no C1 byte and no C1 letter.
+  const auto one_clean_line = [](const std::string& text) {
+    if (text.empty() || text.back() != '\n') return false;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && byte <= 0x9F)) return false;
+      if (byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F) return false;
+    }
+    return true;
+  };
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.name);
+    const fs::path folder = base / n.folder;
+    fs::create_directory(folder);
+    const std::string shown = (base / n.shown).string();
+
+    // The batch file's folder is not there.
+    auto result = e2e::run_detached({"/A", "/opt/x"}, {{"TRELVANE_DRIVE", base.string()},
+                                                       {"TRELVANE_BATCH", (folder / "gone" / "do.bat").string()},
+                                                       {"PATH", "/bin"}});
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_TRUE(one_clean_line(result.standard_error)) << result.standard_error;
+    EXPECT_NE(result.standard_error.find("tl: cannot write the batch file " + shown + "/gone/do.bat: "),
+              std::string::npos)
+        << result.standard_error;
+
+    // The store is a FIFO; the path menu needs a terminal.
+    if (e2e::TmuxTerminal::available()) {
+      ASSERT_EQ(::mkfifo((folder / "PATH.CFG").c_str(), 0600), 0);
+      TmuxTerminal terminal;
+      terminal.start_tl("", "TRELVANE_DRIVE=" + e2e::shell_quote(folder.string()));
+      EXPECT_EQ(terminal.wait_for_exit(), 2);
+      EXPECT_TRUE(shows(terminal, "tl: cannot read the stored paths in " + shown + "/PATH.CFG: not a regular file"))
+          << terminal.screen_text();
+    }
+
+    // A memory image of that name cannot be read.
+    result = e2e::run_detached({"/SIZE"}, {{"TRELVANE_DRIVE", base.string()},
+                                           {"TRELVANE_MEMORY", (folder / "image").string()},
+                                           {"TRELVANE_PSP", "0B2E"}});
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_TRUE(one_clean_line(result.standard_error)) << result.standard_error;
+    EXPECT_NE(result.standard_error.find(n.shown), std::string::npos) << result.standard_error;
+
+    // /S is how a PATH is handed on: its bytes go out unchanged.
+    result = e2e::run_detached({"/S"}, {{"TRELVANE_DRIVE", base.string()}, {"PATH", n.folder}});
+    EXPECT_EQ(result.standard_output, n.folder + "\n");
+  }
+}
