@@ -3,8 +3,11 @@
 // are not regular files, a PATH longer than the quick edit's 150 positions,
 // two editors at once, and signals during a save.
 
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -223,6 +226,91 @@ TEST_F(FilesInTerminal, TwoEditorsAtOnceLoseNothingWithoutAWord) {
   second.send_keys({"F10"});
   EXPECT_EQ(second.wait_for_exit(), 0);
   EXPECT_EQ(slurp(first.drive() / "PATH.CFG"), editor_store({"A:\\FIRST", "B:\\SECOND"}));
+}
+
+// A process of the unprivileged user (or of this one, when the tests do not
+// run as root) that opens the file for reading and holds its lock until it
+// is ended; pid 0 when it could not.
+pid_t hold_lock_as_ordinary_user(const fs::path& file) {
+  int ready[2];
+  if (::pipe(ready) != 0) return 0;
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    ::close(ready[0]);
+    const bool dropped = ::geteuid() != 0 || (::setgroups(0, nullptr) == 0 && ::setgid(e2e::ordinary_user_id) == 0 &&
+                                              ::setuid(e2e::ordinary_user_id) == 0);
+    const int held = dropped ? ::open(file.c_str(), O_RDONLY) : -1;
+    const char said = held >= 0 && ::flock(held, LOCK_EX) == 0 ? 'y' : 'n';
+    if (::write(ready[1], &said, 1) != 1) ::_exit(1);
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char said = 'n';
+  const bool held = holder > 0 && ::read(ready[0], &said, 1) == 1 && said == 'y';
+  ::close(ready[0]);
+  if (holder > 0 && !held) {
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+  }
+  return held ? holder : 0;
+}
+
+// Another account holds the store's lock for as long as it likes: F10 in the
+// editor gives up within seconds, saves nothing and gives the terminal back,
+// and a signal ends the run while it waits.
+TEST_F(FilesInTerminal, AStoreLockedByAnotherAccountIsNotWaitedForLong) {
+  TmuxTerminal terminal;
+  const fs::path store_file = terminal.drive() / "PATH.CFG";
+  const std::string store = editor_store({"C:\\DOS"});
+  write_file(store_file, store);
+  const fs::perms readable = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                             fs::perms::others_read;
+  fs::permissions(store_file, readable);
+  for (const fs::path& folder : {terminal.drive().parent_path(), terminal.drive()})
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+  const pid_t holder = hold_lock_as_ordinary_user(store_file);
+  if (holder == 0) GTEST_SKIP() << "no unprivileged user to hold the lock as";
+  const struct Ended {
+    pid_t pid;
+    ~Ended() {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  } ended{holder};
+  terminal.type_line("clear");
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.row_text(0).rfind("$ ", 0) == 0; }));
+  const std::string mode_before = terminal.terminal_mode();
+
+  terminal.start_tl("/E");
+  ASSERT_TRUE(terminal.wait_for_text(editor_title));
+  terminal.send_text("X:\\NEW");
+  const auto saved_at = std::chrono::steady_clock::now();
+  terminal.send_keys({"F10"});
+  EXPECT_EQ(terminal.wait_for_exit(std::chrono::seconds(3)), 2);
+  EXPECT_LT(std::chrono::steady_clock::now() - saved_at, std::chrono::seconds(3));
+  EXPECT_TRUE(shows(terminal, "PATH.CFG is locked by another program"));
+  EXPECT_EQ(terminal.terminal_mode(), mode_before);
+  EXPECT_TRUE(terminal.cursor_visible());
+  EXPECT_FALSE(terminal.mouse_reporting());
+  EXPECT_EQ(slurp(store_file), store);
+  EXPECT_EQ(fs::status(store_file).permissions(), readable);
+  EXPECT_EQ(names_in(terminal.drive()), (std::set<std::string>{"PATH.CFG", "do.bat"}));
+
+  // A signal while the save waits ends the run at once.
+  terminal.start_tl("/E " + terminal.drive().string());
+  ASSERT_TRUE(terminal.wait_for_text(editor_title));
+  terminal.send_text("Y:\\NEW");
+  terminal.send_keys({"F10"});
+  std::this_thread::sleep_for(300ms);
+  const pid_t program = e2e::find_process({e2e::tl_program(), "/E", terminal.drive().string()});
+  ASSERT_GT(program, 0);
+  ::kill(program, SIGTERM);
+  EXPECT_EQ(terminal.wait_for_exit(std::chrono::milliseconds(1000)), 128 + SIGTERM);
+  EXPECT_EQ(terminal.terminal_mode(), mode_before);
+  EXPECT_EQ(slurp(store_file), store);
+  EXPECT_EQ(names_in(terminal.drive()), (std::set<std::string>{"PATH.CFG", "do.bat"}));
 }
 
 // A signal at any moment of a run, a save included, leaves no file half
