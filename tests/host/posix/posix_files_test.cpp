@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <set>
 #include <thread>
 
@@ -366,6 +367,72 @@ TEST(PosixFiles, ALockAnotherAccountHoldsIsWaitedForBrieflyWithSignalsLetThrough
   EXPECT_EQ(vm.read_drive_file("PATH.CFG"), "old store");
   EXPECT_EQ(names_in(vm.drive_path("")), std::set<std::string>{"PATH.CFG"});
 }
+
+#ifdef __linux__
+// SIGKILL cannot be held back. Killed at any moment of a save, a run leaves
+// the store whole and nothing beside it, but for the one name a new store
+// has between being given a name and being renamed over the old one: that
+// is whole too, and the next save removes it.
+TEST(PosixFiles, SigkillDuringASaveLeavesNoNewFileBehind) {
+  // On the build folder's own file system, not a temporary one of the
+  // system's choosing.
+  char pattern[] = TRELVANE_TEST_SCRATCH "/sigkill-drive-XXXXXX";
+  ASSERT_TRUE(::mkdtemp(pattern));
+  const fs::path folder = pattern;
+  const struct Removed {
+    fs::path folder;
+    ~Removed() {
+      std::error_code ignored;
+      fs::remove_all(folder, ignored);
+    }
+  } removed{folder};
+  const int probe = ::open(folder.c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (probe < 0) GTEST_SKIP() << "the build folder's file system has no unnamed files (O_TMPFILE)";
+  ::close(probe);
+
+  constexpr std::size_t store_size = 1600;
+  const auto whole = [&](const fs::path& path) {
+    const std::string bytes = slurp(path);
+    return bytes.size() == store_size && bytes.find_first_not_of(bytes[0]) == std::string::npos;
+  };
+  std::ofstream(folder / "PATH.CFG", std::ios::binary) << std::string(store_size, 'a');
+  const auto save_for_ever = [&] {
+    for (char letter = 'b';; letter = letter == 'z' ? 'b' : static_cast<char>(letter + 1)) {
+      HostDrive drive(folder, folder);
+      testing::read_file(drive, "\\PATH.CFG");
+      write_file(drive, "\\PATH.CFG", FileMode::WriteBack, std::string(store_size, letter));
+    }
+  };
+  std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<int> moment_us(200, 3000);
+  int left_in_the_instant = 0;
+  for (int round = 0; round < 100; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const pid_t saver = ::fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+      save_for_ever();
+      ::_exit(0);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(moment_us(random)));
+    ::kill(saver, SIGKILL);
+    ::waitpid(saver, nullptr, 0);
+    EXPECT_TRUE(whole(folder / "PATH.CFG"));
+    for (const std::string& name : names_in(folder)) {
+      if (name == "PATH.CFG") continue;
+      EXPECT_EQ(name, ".PATH.CFG.new") << "only the name between link and rename";
+      EXPECT_TRUE(whole(folder / name));
+      ++left_in_the_instant;
+    }
+  }
+  HostDrive drive(folder, folder);
+  testing::read_file(drive, "\\PATH.CFG");
+  EXPECT_EQ(write_file(drive, "\\PATH.CFG", FileMode::WriteBack, std::string(store_size, 'z')).problem,
+            FileProblem::None);
+  EXPECT_EQ(names_in(folder), std::set<std::string>{"PATH.CFG"});
+  RecordProperty("killed_between_link_and_rename", left_in_the_instant);
+}
+#endif
 
 }  // namespace
 }  // namespace tl
