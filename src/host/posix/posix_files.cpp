@@ -221,8 +221,8 @@ int create_new_file(int folder, const std::string& target, std::string& temporar
   const int unnamed = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   if (unnamed >= 0) {
     // It is given its name through /proc; without /proc it is of no use.
-    struct stat status {};
-    if (::stat(proc_name(unnamed).c_str(), &status) == 0) return unnamed;
+    static const bool proc_there = ::access("/proc/self/fd", X_OK) == 0;
+    if (proc_there) return unnamed;
     ::close(unnamed);
   } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
     return -1;
@@ -312,6 +312,17 @@ class ReplacingFile : public StreamFile {
   }
 
   bool replace() {
+#ifdef RENAME_EXCHANGE
+    // ext4 writes a file's data out at once when a rename replaces another
+    // file with it, which costs a file not flushed on purpose more than the
+    // rest of the run. Exchanging the two names is the same single step for
+    // whoever opens the target, and costs nothing of the kind; the old file
+    // then goes under the new one's name.
+    if (!flushed_ && ::renameat2(folder(), temporary_.c_str(), folder(), target_.c_str(), RENAME_EXCHANGE) == 0) {
+      ::unlinkat(folder(), temporary_.c_str(), 0);
+      return true;
+    }
+#endif
     if (::renameat(folder(), temporary_.c_str(), folder(), target_.c_str()) == 0) return true;
     note_failure(errno);
     return false;
