@@ -93,6 +93,21 @@ HANDLE open_existing(const fs::path& path, DWORD access, FileProblem cannot, Fil
   return handle;
 }
 
+// Whether the name is a reparse point (a symbolic link or a junction), asked
+// of the entry itself, never of what it leads to.
+bool is_reparse_point(const fs::path& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
+  const HANDLE entry = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, share_all, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (entry == INVALID_HANDLE_VALUE) return false;
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  const bool reparse = GetFileInformationByHandleEx(entry, FileAttributeTagInfo, &tag, sizeof tag) &&
+                       (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+  CloseHandle(entry);
+  return reparse;
+}
+
 // A C library stream over a handle, which it then owns.
 std::FILE* stream_of(HANDLE handle, int flags, const char* mode) {
   const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);
@@ -315,8 +330,7 @@ int open_regular_file(const fs::path& path, FileFault& fault) {
 
 std::unique_ptr<DosFile> HostDrive::open_for_reading(const fs::path& path, FileFault& fault) {
   if (batch_folder_ && path == batch_file_ && batch_folder_->handle != INVALID_HANDLE_VALUE) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    if (is_reparse_point(path)) {
       fault = FileFault{FileProblem::NotRegular, "a link, which is not followed there"};
       return nullptr;
     }
@@ -352,7 +366,7 @@ std::unique_ptr<DosFile> HostDrive::open_for_writing(const fs::path& path, FileM
     fault = fault_of(FileProblem::Unwritable, GetLastError());
     return nullptr;
   }
-  if (exists && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) && batch) {
+  if (exists && batch && is_reparse_point(target)) {
     fault = FileFault{FileProblem::NotRegular, "a link, which is not followed there"};
     return nullptr;
   }
