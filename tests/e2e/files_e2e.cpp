@@ -424,3 +424,31 @@ TEST(FilesDetached, MessagesShowTheControlsOfTheNamesTheyCarry) {
     EXPECT_EQ(result.standard_output, n.folder + "\n");
   }
 }
+
+// The program as the wrapper runs it, with a link planted where its batch
+// file goes: the file the link leads to stays as it was.
+TEST(FilesDetached, APlantedLinkInPlaceOfTheBatchFileIsRefused) {
+  char pattern[] = "/tmp/trelvane-planted-XXXXXX";
+  const fs::path base = ::mkdtemp(pattern);
+  const struct Removed {
+    fs::path folder;
+    ~Removed() {
+      std::error_code ignored;
+      fs::remove_all(folder, ignored);
+    }
+  } removed{base};
+  write_file(base / "victim.txt", "the user's own");
+  fs::create_directory(base / "runtime");
+  fs::permissions(base / "runtime", fs::perms::all | fs::perms::sticky_bit);
+  fs::create_symlink(base / "victim.txt", base / "runtime" / "trelvane-1.bat");
+  const auto result = e2e::run_detached({"/A", "/opt/x"}, {{"TRELVANE_DRIVE", base.string()},
+                                                           {"TRELVANE_BATCH", (base / "runtime" / "trelvane-1.bat").string()},
+                                                           {"PATH", "/bin"}});
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_NE(result.standard_error.find("tl: cannot write the batch file " + (base / "runtime").string() +
+                                       "/trelvane-1.bat: a symbolic link, which is not followed there"),
+            std::string::npos)
+      << result.standard_error;
+  EXPECT_EQ(slurp(base / "victim.txt"), "the user's own");
+  EXPECT_TRUE(fs::is_symlink(base / "runtime" / "trelvane-1.bat"));
+}

@@ -121,6 +121,12 @@ constexpr const char* link_reason = "a symbolic link, which is not followed ther
 // A regular file of the folder, opened for reading without waiting; with
 // `no_link`, a link in its place is refused, not followed.
 int open_regular_at(int folder, const char* name, bool no_link, FileFault& fault) {
+  // Where links are not followed, a FIFO or a device is not opened at all.
+  struct stat entry {};
+  if (no_link && ::fstatat(folder, name, &entry, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(entry.st_mode)) {
+    fault = FileFault{FileProblem::NotRegular, S_ISLNK(entry.st_mode) ? link_reason : not_regular_reason};
+    return -1;
+  }
   // Without O_NONBLOCK opening a FIFO would wait for a writer.
   const int descriptor =
       ::openat(folder, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (no_link ? O_NOFOLLOW : 0));
