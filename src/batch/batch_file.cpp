@@ -25,14 +25,16 @@ void write_batch(Machine& machine, std::string_view command, FileMode mode) {
 
 }  // namespace
 
-// The reset carries nothing the user chose, so it does not wait for the
-// disk; a new PATH is on the disk before the screen is touched.
+// Neither waits for the disk: the reset carries nothing the user chose, and
+// a new PATH is read by the wrapper at once and the file removed, so a copy
+// kept safe on the disk would serve no one. Either still replaces the old
+// file in one step.
 void write_exit_batch(Machine& machine) { write_batch(machine, exit_batch_command, FileMode::Reset); }
 
 void write_path_batch(Machine& machine, std::string_view path) {
   std::string command(path_batch_command);
   command += path;
-  write_batch(machine, command, FileMode::Write);
+  write_batch(machine, command, FileMode::Handover);
   end_run(machine);
 }
 

@@ -1,12 +1,14 @@
 #include "dos/dos_services.h"
 
+#include "dos/printable_text.h"
+
 namespace tl {
 
-void DosServices::exit(int code, std::string message) { throw ProgramExit{code, std::move(message)}; }
+// A message names files, folders and the host's reasons, all text from
+// outside: it reaches the terminal with its controls shown, never obeyed.
+void DosServices::exit(int code, std::string message) { throw ProgramExit{code, printable_text(message)}; }
 
-void DosServices::fail(std::string message) {
-  throw ProgramExit{exit_code_surroundings, std::move(message)};
-}
+void DosServices::fail(std::string message) { throw ProgramExit{exit_code_surroundings, printable_text(message)}; }
 
 void read_current_path(DosServices& dos, std::string& working_path) {
   working_path = dos.environment_variable("PATH").value_or("");

@@ -39,6 +39,7 @@ enum class FileProblem {
   NotRegular,  // a folder, a device or a FIFO: nothing DOS would open as a file
   Unwritable,  // it, or a new file beside it, may not be written
   Changed,     // written back: another program changed it since this run read it
+  Locked,      // written back: another program holds its lock and did not let go
   Failed,      // reading or writing failed otherwise (a full disk, an I/O error)
 };
 
@@ -79,7 +80,14 @@ enum class FileMode {
               // is replaced (or created, when it was missing then) only
               // while it is still as that read found it; otherwise close
               // fails with FileProblem::Changed and the file stays as the
-              // other program left it
+              // other program left it. The check and the replacing run
+              // under a lock that every run takes; one who cannot have it
+              // within about two seconds gets FileProblem::Locked, from
+              // open or from close, and nothing is written
+  Handover,   // as Write, for a file that another program reads at once and
+              // removes (do.bat with a new PATH): replaced in one step, but
+              // not flushed to the disk first, since nothing would be kept
+              // by waiting for it
 };
 
 class DosServices {

@@ -9,6 +9,7 @@
 
 #include "driver/dispatch.h"
 #include "dos/dos_services.h"
+#include "dos/printable_text.h"
 
 namespace tl {
 
@@ -37,7 +38,8 @@ int run_on_host(Host& machine, const HostCommandLine& command_line) {
     end = exit;
   }
   machine.finish(!end.message.empty());
-  if (!end.message.empty()) std::fprintf(stderr, "%s\n", end.message.c_str());
+  // Every message, the host's own among them, with its controls shown.
+  if (!end.message.empty()) std::fprintf(stderr, "%s\n", printable_text(end.message).c_str());
   return end.code;
 }
 

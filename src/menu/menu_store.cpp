@@ -30,6 +30,14 @@ constexpr std::string_view aborted_message = "\n  Aborted ...\n";
            " was changed by another program since this run read it; run tl /E again to edit it as it is now");
 }
 
+// Another program holds the store's lock and did not let go: nothing is
+// saved, and the run ends rather than leave the user waiting on a screen
+// that does not answer.
+[[noreturn]] void report_store_locked(DosServices& dos) {
+  dos.fail("tl: the stored paths were not saved: " + dos.describe_file(menu_store_file_name) +
+           " is locked by another program");
+}
+
 }  // namespace
 
 std::string_view entry_text(const MenuEntry& entry) {
@@ -71,12 +79,12 @@ void save_menu_store(WindowKit& kit, MenuStore& store) {
 
   FileFault fault;
   auto file = machine.dos().open_file(menu_store_file_name, FileMode::WriteBack, fault);
-  if (!file) report_store_not_written(machine);
-  const bool saved = file->seek(0) && file->write(block.data(), block.size()) && file->close();
+  const bool saved = file && file->seek(0) && file->write(block.data(), block.size()) && file->close();
   if (!saved) {
-    const bool changed = file->fault().problem == FileProblem::Changed;
+    const FileProblem problem = file ? file->fault().problem : fault.problem;
     file.reset();
-    if (changed) report_store_changed(machine.dos());
+    if (problem == FileProblem::Locked) report_store_locked(machine.dos());
+    if (problem == FileProblem::Changed) report_store_changed(machine.dos());
     report_store_not_written(machine);
   }
   build_entry_table(store);

@@ -3,8 +3,11 @@
 // are not regular files, a PATH longer than the quick edit's 150 positions,
 // two editors at once, and signals during a save.
 
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -225,6 +228,91 @@ TEST_F(FilesInTerminal, TwoEditorsAtOnceLoseNothingWithoutAWord) {
   EXPECT_EQ(slurp(first.drive() / "PATH.CFG"), editor_store({"A:\\FIRST", "B:\\SECOND"}));
 }
 
+// A process of the unprivileged user (or of this one, when the tests do not
+// run as root) that opens the file for reading and holds its lock until it
+// is ended; pid 0 when it could not.
+pid_t hold_lock_as_ordinary_user(const fs::path& file) {
+  int ready[2];
+  if (::pipe(ready) != 0) return 0;
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    ::close(ready[0]);
+    const bool dropped = ::geteuid() != 0 || (::setgroups(0, nullptr) == 0 && ::setgid(e2e::ordinary_user_id) == 0 &&
+                                              ::setuid(e2e::ordinary_user_id) == 0);
+    const int held = dropped ? ::open(file.c_str(), O_RDONLY) : -1;
+    const char said = held >= 0 && ::flock(held, LOCK_EX) == 0 ? 'y' : 'n';
+    if (::write(ready[1], &said, 1) != 1) ::_exit(1);
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char said = 'n';
+  const bool held = holder > 0 && ::read(ready[0], &said, 1) == 1 && said == 'y';
+  ::close(ready[0]);
+  if (holder > 0 && !held) {
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+  }
+  return held ? holder : 0;
+}
+
+// Another account holds the store's lock for as long as it likes: F10 in the
+// editor gives up within seconds, saves nothing and gives the terminal back,
+// and a signal ends the run while it waits.
+TEST_F(FilesInTerminal, AStoreLockedByAnotherAccountIsNotWaitedForLong) {
+  TmuxTerminal terminal;
+  const fs::path store_file = terminal.drive() / "PATH.CFG";
+  const std::string store = editor_store({"C:\\DOS"});
+  write_file(store_file, store);
+  const fs::perms readable = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                             fs::perms::others_read;
+  fs::permissions(store_file, readable);
+  for (const fs::path& folder : {terminal.drive().parent_path(), terminal.drive()})
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+  const pid_t holder = hold_lock_as_ordinary_user(store_file);
+  if (holder == 0) GTEST_SKIP() << "no unprivileged user to hold the lock as";
+  const struct Ended {
+    pid_t pid;
+    ~Ended() {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  } ended{holder};
+  terminal.type_line("clear");
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.row_text(0).rfind("$ ", 0) == 0; }));
+  const std::string mode_before = terminal.terminal_mode();
+
+  terminal.start_tl("/E");
+  ASSERT_TRUE(terminal.wait_for_text(editor_title));
+  terminal.send_text("X:\\NEW");
+  const auto saved_at = std::chrono::steady_clock::now();
+  terminal.send_keys({"F10"});
+  EXPECT_EQ(terminal.wait_for_exit(std::chrono::seconds(3)), 2);
+  EXPECT_LT(std::chrono::steady_clock::now() - saved_at, std::chrono::seconds(3));
+  EXPECT_TRUE(shows(terminal, "PATH.CFG is locked by another program"));
+  EXPECT_EQ(terminal.terminal_mode(), mode_before);
+  EXPECT_TRUE(terminal.cursor_visible());
+  EXPECT_FALSE(terminal.mouse_reporting());
+  EXPECT_EQ(slurp(store_file), store);
+  EXPECT_EQ(fs::status(store_file).permissions(), readable);
+  EXPECT_EQ(names_in(terminal.drive()), (std::set<std::string>{"PATH.CFG", "do.bat"}));
+
+  // A signal while the save waits ends the run at once.
+  terminal.start_tl("/E " + terminal.drive().string());
+  ASSERT_TRUE(terminal.wait_for_text(editor_title));
+  terminal.send_text("Y:\\NEW");
+  terminal.send_keys({"F10"});
+  std::this_thread::sleep_for(300ms);
+  const pid_t program = e2e::find_process({e2e::tl_program(), "/E", terminal.drive().string()});
+  ASSERT_GT(program, 0);
+  ::kill(program, SIGTERM);
+  EXPECT_EQ(terminal.wait_for_exit(std::chrono::milliseconds(1000)), 128 + SIGTERM);
+  EXPECT_EQ(terminal.terminal_mode(), mode_before);
+  EXPECT_EQ(slurp(store_file), store);
+  EXPECT_EQ(names_in(terminal.drive()), (std::set<std::string>{"PATH.CFG", "do.bat"}));
+}
+
 // A signal at any moment of a run, a save included, leaves no file half
 // written behind. Each run writes do.bat twice: reset to "@exit", then the
 // new PATH.
@@ -262,3 +350,105 @@ TEST(FilesDetached, NoFileHalfWrittenIsLeftWhenASignalEndsARun) {
 }
 
 }  // namespace
+
+// Names that would command the terminal, in the folders of the program's
+// files: each message shows the controls and the terminal gets none of
+// them, while /S still hands the PATH on byte for byte.
+TEST(FilesDetached, MessagesShowTheControlsOfTheNamesTheyCarry) {
+  char pattern[] = "/tmp/trelvane-names-XXXXXX";
+  const fs::path base = ::mkdtemp(pattern);
+  const struct Removed {
+    fs::path folder;
+    ~Removed() {
+      std::error_code ignored;
+      fs::remove_all(folder, ignored);
+    }
+  } removed{base};
+  const struct {
+    const char* name;
+    std::string folder;
+    std::string shown;
+  } names[] = {
+      {"a window title", "t\x1b]0;owned\x07", "t\\x1B]0;owned\\x07"},
+      {"a cursor report", "r\x1b[6n", "r\\x1B[6n"},
+      {"a raw C1 CSI", "c\x9b" "6n", "c\\x9B6n"},
+      {"U+009B", "u\xc2\x9b" "6n", "u\\xC2\\x9B6n"},
+  };
+  // Whether the message reached standard error as one line with no control
+  // but its end, no C1 byte and no C1 letter.
+  const auto one_clean_line = [](const std::string& text) {
+    if (text.empty() || text.back() != '\n') return false;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && byte <= 0x9F)) return false;
+      if (byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F) return false;
+    }
+    return true;
+  };
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.name);
+    const fs::path folder = base / n.folder;
+    fs::create_directory(folder);
+    const std::string shown = (base / n.shown).string();
+
+    // The batch file's folder is not there.
+    auto result = e2e::run_detached({"/A", "/opt/x"}, {{"TRELVANE_DRIVE", base.string()},
+                                                       {"TRELVANE_BATCH", (folder / "gone" / "do.bat").string()},
+                                                       {"PATH", "/bin"}});
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_TRUE(one_clean_line(result.standard_error)) << result.standard_error;
+    EXPECT_NE(result.standard_error.find("tl: cannot write the batch file " + shown + "/gone/do.bat: "),
+              std::string::npos)
+        << result.standard_error;
+
+    // The store is a FIFO; the path menu needs a terminal.
+    if (e2e::TmuxTerminal::available()) {
+      ASSERT_EQ(::mkfifo((folder / "PATH.CFG").c_str(), 0600), 0);
+      TmuxTerminal terminal;
+      terminal.start_tl("", "TRELVANE_DRIVE=" + e2e::shell_quote(folder.string()));
+      EXPECT_EQ(terminal.wait_for_exit(), 2);
+      EXPECT_TRUE(shows(terminal, "tl: cannot read the stored paths in " + shown + "/PATH.CFG: not a regular file"))
+          << terminal.screen_text();
+    }
+
+    // A memory image of that name cannot be read.
+    result = e2e::run_detached({"/SIZE"}, {{"TRELVANE_DRIVE", base.string()},
+                                           {"TRELVANE_MEMORY", (folder / "image").string()},
+                                           {"TRELVANE_PSP", "0B2E"}});
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_TRUE(one_clean_line(result.standard_error)) << result.standard_error;
+    EXPECT_NE(result.standard_error.find(n.shown), std::string::npos) << result.standard_error;
+
+    // /S is how a PATH is handed on: its bytes go out unchanged.
+    result = e2e::run_detached({"/S"}, {{"TRELVANE_DRIVE", base.string()}, {"PATH", n.folder}});
+    EXPECT_EQ(result.standard_output, n.folder + "\n");
+  }
+}
+
+// The program as the wrapper runs it, with a link planted where its batch
+// file goes: the file the link leads to stays as it was.
+TEST(FilesDetached, APlantedLinkInPlaceOfTheBatchFileIsRefused) {
+  char pattern[] = "/tmp/trelvane-planted-XXXXXX";
+  const fs::path base = ::mkdtemp(pattern);
+  const struct Removed {
+    fs::path folder;
+    ~Removed() {
+      std::error_code ignored;
+      fs::remove_all(folder, ignored);
+    }
+  } removed{base};
+  write_file(base / "victim.txt", "the user's own");
+  fs::create_directory(base / "runtime");
+  fs::permissions(base / "runtime", fs::perms::all | fs::perms::sticky_bit);
+  fs::create_symlink(base / "victim.txt", base / "runtime" / "trelvane-1.bat");
+  const auto result = e2e::run_detached({"/A", "/opt/x"}, {{"TRELVANE_DRIVE", base.string()},
+                                                           {"TRELVANE_BATCH", (base / "runtime" / "trelvane-1.bat").string()},
+                                                           {"PATH", "/bin"}});
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_NE(result.standard_error.find("tl: cannot write the batch file " + (base / "runtime").string() +
+                                       "/trelvane-1.bat: a symbolic link, which is not followed there"),
+            std::string::npos)
+      << result.standard_error;
+  EXPECT_EQ(slurp(base / "victim.txt"), "the user's own");
+  EXPECT_TRUE(fs::is_symlink(base / "runtime" / "trelvane-1.bat"));
+}

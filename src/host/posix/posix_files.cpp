@@ -1,5 +1,6 @@
-// Host files on POSIX: opened without waiting, written beside and renamed
-// over, with the signals held back meanwhile (see host_files.h).
+// Host files on POSIX: opened without waiting, written to a new file in the
+// target's folder (one without a name, where Linux offers it) and renamed
+// over the target, with the signals held back meanwhile (see host_files.h).
 
 #include "host/shared/host_files.h"
 #include "host/shared/stream_file.h"
@@ -12,10 +13,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 namespace tl {
 
@@ -72,10 +77,170 @@ class SignalsHeldBack {
   bool released_ = false;
 };
 
-// Creates the new file beside the target; the caller holds the signals back.
-int create_file_beside(const fs::path& target, std::string& name) {
-  name = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-  return ::mkstemp(name.data());
+// --- Folders and descriptors ---------------------------------------------
+
+class Descriptor {
+ public:
+  explicit Descriptor(int descriptor = -1) : descriptor_(descriptor) {}
+  ~Descriptor() { reset(); }
+  Descriptor(Descriptor&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) reset(std::exchange(other.descriptor_, -1));
+    return *this;
+  }
+  int get() const { return descriptor_; }
+  explicit operator bool() const { return descriptor_ >= 0; }
+  void reset(int descriptor = -1) {
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = descriptor;
+  }
+
+ private:
+  int descriptor_;
+};
+
+}  // namespace
+
+struct HeldFolder {
+  Descriptor descriptor;
+  FileFault fault;  // why there is no descriptor
+};
+
+namespace {
+
+std::shared_ptr<HeldFolder> open_folder(const fs::path& folder) {
+  auto held = std::make_shared<HeldFolder>();
+  const fs::path name = folder.empty() ? fs::path(".") : folder;
+  held->descriptor.reset(::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!held->descriptor) held->fault = fault_of(FileProblem::Unwritable, errno);
+  return held;
+}
+
+constexpr const char* link_reason = "a symbolic link, which is not followed there";
+
+// A regular file of the folder, opened for reading without waiting; with
+// `no_link`, a link in its place is refused, not followed.
+int open_regular_at(int folder, const char* name, bool no_link, FileFault& fault) {
+  // Where links are not followed, a FIFO or a device is not opened at all.
+  struct stat entry {};
+  if (no_link && ::fstatat(folder, name, &entry, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(entry.st_mode)) {
+    fault = FileFault{FileProblem::NotRegular, S_ISLNK(entry.st_mode) ? link_reason : not_regular_reason};
+    return -1;
+  }
+  // Without O_NONBLOCK opening a FIFO would wait for a writer.
+  const int descriptor =
+      ::openat(folder, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (no_link ? O_NOFOLLOW : 0));
+  if (descriptor < 0) {
+    const int error = errno;
+    if (no_link && error == ELOOP) {
+      fault = FileFault{FileProblem::NotRegular, link_reason};
+      return -1;
+    }
+    fault = fault_of(error == ENOENT ? FileProblem::Missing : error == ENXIO ? FileProblem::NotRegular
+                                                                              : FileProblem::Unreadable,
+                     error);
+    return -1;
+  }
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(descriptor);
+    fault = FileFault{FileProblem::NotRegular, not_regular_reason};
+    return -1;
+  }
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  if (flags >= 0) ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
+  return descriptor;
+}
+
+// --- The lock ----------------------------------------------------------------
+
+// How long a run waits for another one to let go of a file's lock. A run
+// holds it only to check a file and rename over it, a moment; one that
+// holds it longer is not a run of this program, and waiting on would leave
+// the user in front of a frozen screen.
+constexpr auto longest_lock_wait = std::chrono::seconds(2);
+constexpr auto lock_poll = std::chrono::milliseconds(10);
+
+// The lock on the file now under the name, taken without waiting longer than
+// that. A run that waited may find that the file it locked was replaced
+// meanwhile: it then locks the one now under the name.
+Descriptor take_lock(int folder, const std::string& name, FileFault& fault) {
+  const auto deadline = std::chrono::steady_clock::now() + longest_lock_wait;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    Descriptor held(::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
+    if (!held) {
+      fault = errno == ENOENT ? FileFault{FileProblem::Changed, "another program changed it since it was read"}
+                              : fault_of(FileProblem::Failed, errno);
+      return Descriptor();
+    }
+    while (::flock(held.get(), LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK) {
+        fault = fault_of(FileProblem::Failed, errno);
+        return Descriptor();
+      }
+      if (std::chrono::steady_clock::now() >= deadline) {
+        fault = FileFault{FileProblem::Locked, "another program holds its lock"};
+        return Descriptor();
+      }
+      std::this_thread::sleep_for(lock_poll);
+    }
+    struct stat locked {};
+    struct stat named {};
+    if (::fstat(held.get(), &locked) == 0 && ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        same_file(locked, named))
+      return held;
+  }
+  fault = FileFault{FileProblem::Changed, "another program changed it since it was read"};
+  return Descriptor();
+}
+
+// --- New files -------------------------------------------------------------
+
+// A name for a new file beside `name`, different at each call.
+std::string name_beside(const std::string& name) {
+  static std::uint64_t state = static_cast<std::uint64_t>(
+      std::chrono::steady_clock::now().time_since_epoch().count() ^ (static_cast<std::int64_t>(::getpid()) << 32));
+  state = state * 6364136223846793005ull + 1442695040888963407ull;
+  constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string suffix;
+  for (int i = 0; i < 6; ++i) suffix += letters[(state >> (16 + 6 * i)) % (sizeof letters - 1)];
+  return "." + name + "." + suffix;
+}
+
+// Creates a new file of that name in the folder; -1 when the name is taken
+// (errno EEXIST) or the file cannot be made.
+int create_named(int folder, const std::string& name) {
+  return ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+}
+
+// The name under which /proc gives a descriptor's file, for linkat.
+std::string proc_name(int descriptor) { return "/proc/self/fd/" + std::to_string(descriptor); }
+
+// The new file in the target's folder: where the system offers it, a file
+// with no name at all until it is whole (Linux's O_TMPFILE), so that not
+// even SIGKILL leaves it behind; elsewhere a file of a new name beside the
+// target. `temporary` is left empty for the first.
+int create_new_file(int folder, const std::string& target, std::string& temporary) {
+  temporary.clear();
+#ifdef O_TMPFILE
+  const int unnamed = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (unnamed >= 0) {
+    // It is given its name through /proc; without /proc it is of no use.
+    static const bool proc_there = ::access("/proc/self/fd", X_OK) == 0;
+    if (proc_there) return unnamed;
+    ::close(unnamed);
+  } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    return -1;
+  }
+#endif
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = name_beside(target);
+    const int named = create_named(folder, temporary);
+    if (named >= 0 || errno != EEXIST) return named;
+  }
+  errno = EEXIST;
+  return -1;
 }
 
 // --- Open files ------------------------------------------------------------
@@ -83,48 +248,88 @@ int create_file_beside(const fs::path& target, std::string& name) {
 // A file being written: the data goes to a new file beside the target, which
 // is flushed to the disk and then replaces the target, and only when
 // everything was written, so a full disk never leaves a cut file behind.
-// Written back, it replaces the target only while no other program has
-// changed it since it was read: the check and the rename run under a lock
-// on the target that every run takes for them, so no moment is left between.
+// Every name is taken in the target's folder as it was opened, never again
+// by its path. Written back, it replaces the target only while no other
+// program has changed it since it was read: the check and the rename run
+// under a lock on the target, taken when the file was opened, so no moment
+// is left between.
 class ReplacingFile : public StreamFile {
  public:
-  ReplacingFile(std::FILE* file, std::string temporary, fs::path target, std::optional<FileStamp> expected,
-                bool flushed, std::unique_ptr<SignalsHeldBack> held)
+  ReplacingFile(std::FILE* file, std::shared_ptr<HeldFolder> folder, std::string target, std::string temporary,
+                std::optional<FileStamp> expected, Descriptor lock, bool flushed,
+                std::unique_ptr<SignalsHeldBack> held)
       : StreamFile(file),
-        temporary_(std::move(temporary)),
+        folder_(std::move(folder)),
         target_(std::move(target)),
+        temporary_(std::move(temporary)),
         expected_(expected),
+        lock_(std::move(lock)),
         flushed_(flushed),
         held_(std::move(held)) {}
   ~ReplacingFile() override {
-    if (!temporary_.empty()) {
+    if (pending_) {
       drop_stream();
       discard();
     }
   }
   bool close() override {
-    if (temporary_.empty()) return false;
+    if (!pending_) return false;
+    pending_ = false;
     bool written = flush_stream();
     // The data is on the disk before the name points at it.
     if (written && flushed_ && ::fdatasync(::fileno(file_)) != 0) {
       note_failure(errno);
       written = false;
     }
+    if (written && temporary_.empty()) written = name_unnamed();
     if (!StreamFile::close()) written = false;
     const bool replaced = written && (expected_ ? replace_if_unchanged() : replace());
     if (replaced) {
-      if (flushed_) flush_folder();
+      if (flushed_) ::fsync(folder());
     } else {
       discard();
     }
     temporary_.clear();
+    lock_.reset();  // and the lock with it
     held_->release();
     return replaced;
   }
 
  private:
+  int folder() const { return folder_->descriptor.get(); }
+
+  // The file without a name gets one beside the target, for the rename. A
+  // run that holds the target's lock uses the one name kept for that: no
+  // other run can be between naming and renaming while it holds the lock,
+  // so a file of that name was left by a run that was killed there, and
+  // goes.
+  bool name_unnamed() {
+    const std::string from = proc_name(::fileno(file_));
+    const bool locked = static_cast<bool>(lock_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      temporary_ = locked ? "." + target_ + ".new" : name_beside(target_);
+      if (::linkat(AT_FDCWD, from.c_str(), folder(), temporary_.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+      if (errno != EEXIST) break;
+      if (locked) ::unlinkat(folder(), temporary_.c_str(), 0);
+    }
+    note_failure(errno);
+    temporary_.clear();
+    return false;
+  }
+
   bool replace() {
-    if (std::rename(temporary_.c_str(), target_.c_str()) == 0) return true;
+#ifdef RENAME_EXCHANGE
+    // ext4 writes a file's data out at once when a rename replaces another
+    // file with it, which costs a file not flushed on purpose more than the
+    // rest of the run. Exchanging the two names is the same single step for
+    // whoever opens the target, and costs nothing of the kind; the old file
+    // then goes under the new one's name.
+    if (!flushed_ && ::renameat2(folder(), temporary_.c_str(), folder(), target_.c_str(), RENAME_EXCHANGE) == 0) {
+      ::unlinkat(folder(), temporary_.c_str(), 0);
+      return true;
+    }
+#endif
+    if (::renameat(folder(), temporary_.c_str(), folder(), target_.c_str()) == 0) return true;
     note_failure(errno);
     return false;
   }
@@ -133,41 +338,23 @@ class ReplacingFile : public StreamFile {
 
   bool replace_if_unchanged() {
     if (!expected_->exists) return create_if_still_missing();
-    // A run that waited for the lock may find that the file it locked was
-    // replaced meanwhile: it looks again at the file now under the name.
-    for (int attempt = 0; attempt < 16; ++attempt) {
-      const int held = ::open(target_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-      if (held < 0) {
-        if (errno == ENOENT) {
-          changed();
-        } else {
-          note_failure(errno);
-        }
-        return false;
-      }
-      while (::flock(held, LOCK_EX) != 0 && errno == EINTR) {
-      }
-      struct stat locked {};
-      struct stat named {};
-      if (::fstat(held, &locked) != 0 || ::stat(target_.c_str(), &named) != 0 || !same_file(locked, named)) {
-        ::close(held);
-        continue;
-      }
-      const bool unchanged = stamp_of(locked) == *expected_;
-      const bool replaced = unchanged && replace();
-      if (!unchanged) changed();
-      ::close(held);  // and the lock with it
-      return replaced;
+    struct stat locked {};
+    struct stat named {};
+    const bool unchanged = lock_ && ::fstat(lock_.get(), &locked) == 0 &&
+                           ::fstatat(folder(), target_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                           same_file(locked, named) && stamp_of(locked) == *expected_;
+    if (!unchanged) {
+      changed();
+      return false;
     }
-    changed();
-    return false;
+    return replace();
   }
 
   // It was missing when read: it is created only if it still is, in one
   // step that fails when another program has created it meanwhile.
   bool create_if_still_missing() {
-    if (::link(temporary_.c_str(), target_.c_str()) == 0) {
-      ::unlink(temporary_.c_str());
+    if (::linkat(folder(), temporary_.c_str(), folder(), target_.c_str(), 0) == 0) {
+      ::unlinkat(folder(), temporary_.c_str(), 0);
       return true;
     }
     if (errno == EEXIST) {
@@ -177,36 +364,33 @@ class ReplacingFile : public StreamFile {
     // A file system without hard links: the check and the rename, as close
     // together as it allows.
     struct stat status {};
-    if (::lstat(target_.c_str(), &status) == 0) {
+    if (::fstatat(folder(), target_.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
       changed();
       return false;
     }
     return replace();
   }
 
-  void flush_folder() {
-    const fs::path folder = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
-    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) return;
-    ::fsync(descriptor);
-    ::close(descriptor);
+  void discard() {
+    if (!temporary_.empty()) ::unlinkat(folder(), temporary_.c_str(), 0);
   }
 
-  void discard() { ::unlink(temporary_.c_str()); }
-
-  std::string temporary_;
-  fs::path target_;
+  std::shared_ptr<HeldFolder> folder_;
+  std::string target_;     // the name in the folder
+  std::string temporary_;  // the new file's name there; empty while it has none
   std::optional<FileStamp> expected_;
+  Descriptor lock_;
   bool flushed_;
   std::unique_ptr<SignalsHeldBack> held_;
+  bool pending_ = true;
 };
 
 // Whether this user may write the existing file, as the host's own checks
 // say. One who passes every check (root) still finds a file that no one may
 // write (chmod a-w) read-only, as DOS's read-only attribute holds for every
 // program.
-bool may_write(const fs::path& path, const struct stat& status, FileFault& fault) {
-  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+bool may_write(int folder, const std::string& name, const struct stat& status, FileFault& fault) {
+  if (::faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0) {
     fault = fault_of(FileProblem::Unwritable, errno);
     return false;
   }
@@ -225,29 +409,36 @@ mode_t mode_for_new_file() {
 
 }  // namespace
 
-int open_regular_file(const fs::path& path, FileFault& fault) {
-  // Without O_NONBLOCK opening a FIFO would wait for a writer.
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (descriptor < 0) {
-    const int error = errno;
-    fault = fault_of(error == ENOENT ? FileProblem::Missing : error == ENXIO ? FileProblem::NotRegular
-                                                                              : FileProblem::Unreadable,
-                     error);
-    return -1;
-  }
+std::shared_ptr<HeldFolder> hold_batch_folder(const fs::path& batch_file) {
+  auto held = open_folder(batch_file.parent_path());
   struct stat status {};
-  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(descriptor);
-    fault = FileFault{FileProblem::NotRegular, not_regular_reason};
-    return -1;
+  if (!held->descriptor) return held;
+  if (::fstat(held->descriptor.get(), &status) != 0) {
+    held->fault = fault_of(FileProblem::Unwritable, errno);
+  } else if (status.st_uid != ::geteuid() && status.st_uid != 0) {
+    held->fault = FileFault{FileProblem::Unwritable, "its folder belongs to another user"};
+  } else if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (status.st_mode & S_ISVTX) == 0) {
+    // Anyone who may write the folder may put a file of theirs in its place.
+    held->fault = FileFault{FileProblem::Unwritable, "other users may write its folder"};
+  } else {
+    return held;
   }
-  const int flags = ::fcntl(descriptor, F_GETFL);
-  if (flags >= 0) ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
-  return descriptor;
+  held->descriptor.reset();
+  return held;
+}
+
+int open_regular_file(const fs::path& path, FileFault& fault) {
+  return open_regular_at(AT_FDCWD, path.c_str(), false, fault);
 }
 
 std::unique_ptr<DosFile> HostDrive::open_for_reading(const fs::path& path, FileFault& fault) {
-  const int descriptor = open_regular_file(path, fault);
+  const bool batch = batch_folder_ && path == batch_file_;
+  if (batch && !batch_folder_->descriptor) {
+    fault = batch_folder_->fault;
+    return nullptr;
+  }
+  const int descriptor = batch ? open_regular_at(batch_folder_->descriptor.get(), path.filename().c_str(), true, fault)
+                               : open_regular_file(path, fault);
   if (descriptor < 0) {
     if (fault.problem == FileProblem::Missing) read_stamps_[path.string()] = FileStamp{};
     return nullptr;
@@ -265,23 +456,62 @@ std::unique_ptr<DosFile> HostDrive::open_for_reading(const fs::path& path, FileF
 }
 
 std::unique_ptr<DosFile> HostDrive::open_for_writing(const fs::path& path, FileMode mode, FileFault& fault) {
-  fs::path target = path;
-  if (!follow_links(target, fault)) return nullptr;
+  // The batch file is named in the folder held since the start, and only
+  // there; any other file is written through its links, in the folder of
+  // the file they lead to.
+  const bool batch = batch_folder_ && path == batch_file_;
+  std::shared_ptr<HeldFolder> folder;
+  std::string name;
+  if (batch) {
+    folder = batch_folder_;
+    name = path.filename().string();
+  } else {
+    fs::path target = path;
+    if (!follow_links(target, fault)) return nullptr;
+    folder = open_folder(target.parent_path());
+    name = target.filename().string();
+  }
+  if (!folder->descriptor) {
+    fault = folder->fault;
+    return nullptr;
+  }
+  const int at = folder->descriptor.get();
+
   struct stat existing {};
-  const bool exists = ::stat(target.c_str(), &existing) == 0;
+  const bool exists = ::fstatat(at, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
   if (!exists && errno != ENOENT) {
     fault = fault_of(FileProblem::Unwritable, errno);
+    return nullptr;
+  }
+  if (exists && S_ISLNK(existing.st_mode)) {
+    fault = FileFault{FileProblem::NotRegular, link_reason};
     return nullptr;
   }
   if (exists && !S_ISREG(existing.st_mode)) {
     fault = FileFault{FileProblem::NotRegular, not_regular_reason};
     return nullptr;
   }
-  if (exists && !may_write(target, existing, fault)) return nullptr;
+  if (batch && exists && existing.st_uid != ::geteuid()) {
+    fault = FileFault{FileProblem::Unwritable, "not a file of your own"};
+    return nullptr;
+  }
+  if (exists && !may_write(at, name, existing, fault)) return nullptr;
+
+  std::optional<FileStamp> expected;
+  if (mode == FileMode::WriteBack) {
+    if (const auto read = read_stamps_.find(path.string()); read != read_stamps_.end()) expected = read->second;
+  }
+  // The lock is waited for before anything is held back, so that a signal
+  // still ends a run that waits.
+  Descriptor lock;
+  if (expected && expected->exists) {
+    lock = take_lock(at, name, fault);
+    if (!lock) return nullptr;
+  }
 
   auto held = std::make_unique<SignalsHeldBack>();
   std::string temporary;
-  const int descriptor = create_file_beside(target, temporary);
+  const int descriptor = create_new_file(at, name, temporary);
   if (descriptor < 0) {
     fault = fault_of(FileProblem::Unwritable, errno);
     return nullptr;
@@ -296,15 +526,12 @@ std::unique_ptr<DosFile> HostDrive::open_for_writing(const fs::path& path, FileM
   if (!file) {
     fault = fault_of(FileProblem::Failed, errno);
     ::close(descriptor);
-    ::unlink(temporary.c_str());
+    if (!temporary.empty()) ::unlinkat(at, temporary.c_str(), 0);
     return nullptr;
   }
-  std::optional<FileStamp> expected;
-  if (mode == FileMode::WriteBack) {
-    if (const auto read = read_stamps_.find(path.string()); read != read_stamps_.end()) expected = read->second;
-  }
-  return std::make_unique<ReplacingFile>(file, std::move(temporary), std::move(target), expected,
-                                         mode != FileMode::Reset, std::move(held));
+  const bool flushed = mode == FileMode::Write || mode == FileMode::WriteBack;
+  return std::make_unique<ReplacingFile>(file, std::move(folder), std::move(name), std::move(temporary), expected,
+                                         std::move(lock), flushed, std::move(held));
 }
 
 fs::path path_from_host_text(std::string_view text) { return fs::path(text); }

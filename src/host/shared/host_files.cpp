@@ -75,6 +75,12 @@ class ResettingFile : public DosFile {
   FileFault fault_;
 };
 
+HostDrive::HostDrive(fs::path root, fs::path current, fs::path batch_file)
+    : root_(std::move(root)),
+      current_(std::move(current)),
+      batch_file_(std::move(batch_file)),
+      batch_folder_(batch_file_.empty() ? nullptr : hold_batch_folder(batch_file_)) {}
+
 bool HostDrive::holds(const fs::path& path, std::string_view bytes) {
   FileFault fault;
   const auto file = open_for_reading(path, fault);

@@ -14,6 +14,15 @@
 // on POSIX the signals wait, on Windows the file is removed. Keep the time
 // between opening and closing it short.
 //
+// The host file that stands for \do.bat is another program's to read (the
+// wrapper's), in a folder that program made for it. Its folder is opened
+// once, when the drive is made, and checked then: it must be the user's own
+// (or the system's) and writable by no one else unless it is sticky. The
+// file is then named relative to that open folder, so that a folder moved
+// or swapped for a link meanwhile changes nothing; it is written only when
+// it is missing or a regular file of the user's own, and a link there is
+// never followed.
+//
 // The lookup of names is the same on every host (host_files.cpp); opening
 // and replacing is each host's own (posix_files.cpp, windows_files.cpp).
 
@@ -43,11 +52,16 @@ struct FileStamp {
 
 class ResettingFile;
 
+// A folder opened once and kept open, with why it could not be (each
+// host's own).
+struct HeldFolder;
+// The folder of the host file that stands for \do.bat, held and checked.
+std::shared_ptr<HeldFolder> hold_batch_folder(const std::filesystem::path& batch_file);
+
 class HostDrive {
  public:
   // `batch_file`, when not empty, is the host file that stands for \do.bat.
-  HostDrive(std::filesystem::path root, std::filesystem::path current, std::filesystem::path batch_file = {})
-      : root_(std::move(root)), current_(std::move(current)), batch_file_(std::move(batch_file)) {}
+  HostDrive(std::filesystem::path root, std::filesystem::path current, std::filesystem::path batch_file = {});
 
   const std::filesystem::path& root() const { return root_; }
   const std::filesystem::path& current() const { return current_; }
@@ -68,6 +82,7 @@ class HostDrive {
   std::filesystem::path root_;
   std::filesystem::path current_;
   std::filesystem::path batch_file_;
+  std::shared_ptr<HeldFolder> batch_folder_;  // when batch_file_ is set
   // The files this run opened for reading, by host path, as they were then.
   std::map<std::string, FileStamp> read_stamps_;
 };

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "dos/printable_text.h"
 #include "host/shared/host_files.h"
 
 namespace tl {
@@ -100,22 +101,10 @@ const char* setting(const std::function<const char*(const char*)>& variable, con
   return (value && *value) ? value : nullptr;
 }
 
-// A value as it goes into a message: quoted, control bytes shown as \xNN so
-// that the message stays one line and sends nothing to the terminal.
+// A value as it goes into a message: quoted, its controls shown as \xNN.
 std::string quoted(std::string_view value) {
   constexpr std::size_t longest = 64;
-  std::string text = "\"";
-  for (std::size_t i = 0; i < value.size() && i < longest; ++i) {
-    const auto byte = static_cast<unsigned char>(value[i]);
-    if (byte < 0x20 || byte == 0x7F) {
-      constexpr char digits[] = "0123456789ABCDEF";
-      text += "\\x";
-      text += digits[byte >> 4];
-      text += digits[byte & 0x0F];
-    } else {
-      text += static_cast<char>(byte);
-    }
-  }
+  std::string text = "\"" + printable_text(value.substr(0, longest));
   if (value.size() > longest) text += "...";
   return text + "\"";
 }

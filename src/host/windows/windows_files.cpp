@@ -93,6 +93,21 @@ HANDLE open_existing(const fs::path& path, DWORD access, FileProblem cannot, Fil
   return handle;
 }
 
+// Whether the name is a reparse point (a symbolic link or a junction), asked
+// of the entry itself, never of what it leads to.
+bool is_reparse_point(const fs::path& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
+  const HANDLE entry = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, share_all, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (entry == INVALID_HANDLE_VALUE) return false;
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  const bool reparse = GetFileInformationByHandleEx(entry, FileAttributeTagInfo, &tag, sizeof tag) &&
+                       (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+  CloseHandle(entry);
+  return reparse;
+}
+
 // A C library stream over a handle, which it then owns.
 std::FILE* stream_of(HANDLE handle, int flags, const char* mode) {
   const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);
@@ -197,7 +212,14 @@ class ReplacingFile : public StreamFile {
       note_failure(reason_of(GetLastError()));
       return false;
     }
-    WaitForSingleObject(lock, INFINITE);
+    // A run holds the lock only for a check and a move; one that does not
+    // let go within two seconds is not a run of this program.
+    const DWORD waited = WaitForSingleObject(lock, 2000);
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+      CloseHandle(lock);
+      fault_ = FileFault{FileProblem::Locked, "another program holds its lock"};
+      return false;
+    }
     bool replaced = false;
     if (!expected_->exists) {
       // It was missing when read: it is created only if it still is.
@@ -251,6 +273,42 @@ HANDLE create_file_beside(const fs::path& target, fs::path& name, FileFault& fau
 
 }  // namespace
 
+// The folder handle is kept open without sharing the right to delete, so
+// that the folder cannot be moved or removed, nor a reparse point put in
+// its place, while the run lasts.
+struct HeldFolder {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  FileFault fault;
+  ~HeldFolder() {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
+};
+
+std::shared_ptr<HeldFolder> hold_batch_folder(const fs::path& batch_file) {
+  auto held = std::make_shared<HeldFolder>();
+  const fs::path folder = batch_file.has_parent_path() ? batch_file.parent_path() : fs::path(L".");
+  held->handle = CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (held->handle == INVALID_HANDLE_VALUE) {
+    held->fault = fault_of(FileProblem::Unwritable, GetLastError());
+    return held;
+  }
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(held->handle, &information)) {
+    held->fault = fault_of(FileProblem::Unwritable, GetLastError());
+  } else if (!(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    held->fault = FileFault{FileProblem::Unwritable, "its folder is not a folder"};
+  } else if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    held->fault = FileFault{FileProblem::Unwritable, "its folder is a link, which is not followed there"};
+  } else {
+    return held;
+  }
+  CloseHandle(held->handle);
+  held->handle = INVALID_HANDLE_VALUE;
+  return held;
+}
+
 void remove_files_being_written() {
   // An interrupt may come while the lock is held; it then leaves the list.
   if (!being_written_lock.try_lock()) return;
@@ -271,6 +329,12 @@ int open_regular_file(const fs::path& path, FileFault& fault) {
 }
 
 std::unique_ptr<DosFile> HostDrive::open_for_reading(const fs::path& path, FileFault& fault) {
+  if (batch_folder_ && path == batch_file_ && batch_folder_->handle != INVALID_HANDLE_VALUE) {
+    if (is_reparse_point(path)) {
+      fault = FileFault{FileProblem::NotRegular, "a link, which is not followed there"};
+      return nullptr;
+    }
+  }
   const HANDLE handle = open_existing(path, GENERIC_READ, FileProblem::Unreadable, fault);
   if (handle == INVALID_HANDLE_VALUE) {
     if (fault.problem == FileProblem::Missing) read_stamps_[path.string()] = FileStamp{};
@@ -287,12 +351,23 @@ std::unique_ptr<DosFile> HostDrive::open_for_reading(const fs::path& path, FileF
 }
 
 std::unique_ptr<DosFile> HostDrive::open_for_writing(const fs::path& path, FileMode mode, FileFault& fault) {
+  // The batch file is written only in the folder held since the start, and
+  // never through a link; any other file is written through its links.
+  const bool batch = batch_folder_ && path == batch_file_;
+  if (batch && batch_folder_->handle == INVALID_HANDLE_VALUE) {
+    fault = batch_folder_->fault;
+    return nullptr;
+  }
   fs::path target = path;
-  if (!follow_links(target, fault)) return nullptr;
+  if (!batch && !follow_links(target, fault)) return nullptr;
   const DWORD attributes = GetFileAttributesW(target.c_str());
   const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
   if (!exists && !is_missing(GetLastError())) {
     fault = fault_of(FileProblem::Unwritable, GetLastError());
+    return nullptr;
+  }
+  if (exists && batch && is_reparse_point(target)) {
+    fault = FileFault{FileProblem::NotRegular, "a link, which is not followed there"};
     return nullptr;
   }
   if (exists) {
@@ -324,7 +399,7 @@ std::unique_ptr<DosFile> HostDrive::open_for_writing(const fs::path& path, FileM
     if (const auto read = read_stamps_.find(path.string()); read != read_stamps_.end()) expected = read->second;
   }
   return std::make_unique<ReplacingFile>(file, std::move(temporary), std::move(target), expected,
-                                         mode != FileMode::Reset);
+                                         mode == FileMode::Write || mode == FileMode::WriteBack);
 }
 
 fs::path path_from_host_text(std::string_view text) {

@@ -5,11 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <random>
+#include <set>
+#include <thread>
 
 #include "host_file_cases.h"
 #include "ordinary_user.h"
@@ -22,6 +34,11 @@ namespace fs = std::filesystem;
 using testing::as_ordinary_user;
 using testing::names_in;
 using testing::write_file;
+
+std::string slurp(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
 
 TEST(PosixFiles, FifosDevicesAndLoopsOfLinksAreRefusedAtOnce) {
   const auto make_fifo = [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); };
@@ -172,6 +189,250 @@ TEST(PosixFiles, SignalsWaitWhileAFileIsHalfWritten) {
   }
   ::sigaction(SIGUSR1, &before, nullptr);
 }
+
+// The batch file's folder, made by the wrapper, with another account able to
+// reach it: that account plants a link to a file of the user's, or a FIFO,
+// where the batch file will be, or swaps the folder while the run goes on.
+class BatchFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory(vm.drive_path("runtime"));
+    testing::open_to_ordinary_user(vm.drive_path("runtime"));
+    fs::permissions(vm.drive_path("runtime"), fs::perms::owner_all);
+    vm.write_drive_file("victim.txt", "the user's own");
+  }
+  fs::path folder() const { return vm.drive_path("runtime"); }
+  fs::path batch() const { return folder() / "trelvane-1.bat"; }
+  // The other account does `plant`; false when it could not.
+  bool as_other_account(const std::function<bool()>& plant) {
+    const std::optional<bool> done = as_ordinary_user(plant);
+    if (!done) skipped = true;
+    return done.value_or(false);
+  }
+  FileFault write_batch(FileMode mode = FileMode::Handover) {
+    HostDrive drive(vm.drive_path(""), vm.current_path(""), batch());
+    return write_file(drive, "\\do.bat", mode, "@PATH=/opt/new");
+  }
+  VirtualMachine vm;
+  bool skipped = false;
+};
+
+TEST_F(BatchFolder, AFolderOthersMayWriteIsRefusedUnlessItIsSticky) {
+  const struct {
+    const char* name;
+    fs::perms mode;
+    bool refused;
+  } cases[] = {
+      {"0700", fs::perms::owner_all, false},
+      {"0777", fs::perms::all, true},
+      {"0770", fs::perms::owner_all | fs::perms::group_all, true},
+      {"0702", fs::perms::owner_all | fs::perms::others_write, true},
+      {"1777", fs::perms::all | fs::perms::sticky_bit, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(batch());
+    fs::permissions(folder(), c.mode);
+    const FileFault fault = write_batch();
+    if (c.refused) {
+      EXPECT_EQ(fault.problem, FileProblem::Unwritable);
+      EXPECT_EQ(fault.reason, "other users may write its folder");
+      EXPECT_FALSE(fs::exists(batch()));
+    } else {
+      EXPECT_EQ(fault.problem, FileProblem::None) << fault.reason;
+      EXPECT_EQ(slurp(batch()), "@PATH=/opt/new");
+    }
+  }
+}
+
+TEST_F(BatchFolder, WhatAnotherAccountPlantsThereIsNeverFollowedOpenedOrReplaced) {
+  fs::permissions(folder(), fs::perms::all | fs::perms::sticky_bit);
+  const fs::path victim = vm.drive_path("victim.txt");
+  const struct {
+    const char* name;
+    std::function<bool()> plant;
+    FileProblem problem;
+  } cases[] = {
+      {"a link to a file of the user's", [&] { return ::symlink(victim.c_str(), batch().c_str()) == 0; },
+       FileProblem::NotRegular},
+      {"a link to where a file of the user's would be made",
+       [&] { return ::symlink(vm.drive_path("made.txt").c_str(), batch().c_str()) == 0; }, FileProblem::NotRegular},
+      {"a FIFO", [&] { return ::mkfifo(batch().c_str(), 0666) == 0; }, FileProblem::NotRegular},
+      {"a file of its own", [&] { return std::ofstream(batch()) << "@PATH=/theirs", true; },
+       FileProblem::Unwritable},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(batch());
+    if (!as_other_account(c.plant)) {
+      if (skipped) GTEST_SKIP() << "no unprivileged user to plant files as";
+      FAIL() << "could not plant it";
+    }
+    if (::geteuid() != 0 && c.problem == FileProblem::Unwritable) continue;  // the user's own file, then
+    for (const FileMode mode : {FileMode::Reset, FileMode::Handover}) {
+      // A FIFO would hold the run here for good if it were opened.
+      const FileFault fault = write_batch(mode);
+      EXPECT_EQ(fault.problem, c.problem) << fault.reason;
+    }
+    EXPECT_EQ(vm.read_drive_file("victim.txt"), "the user's own");
+    EXPECT_FALSE(fs::exists(vm.drive_path("made.txt")));
+    EXPECT_EQ(names_in(folder()), std::set<std::string>{"trelvane-1.bat"}) << "nothing beside it";
+  }
+}
+
+// The folder as it was opened at start is where the file goes, even when
+// its name leads elsewhere by the time the file is written.
+TEST_F(BatchFolder, AFolderSwappedDuringTheRunChangesNothing) {
+  HostDrive drive(vm.drive_path(""), vm.current_path(""), batch());
+  fs::create_directory(vm.drive_path("elsewhere"));
+  fs::rename(folder(), vm.drive_path("moved-aside"));
+  fs::create_directory_symlink(vm.drive_path("elsewhere"), folder());
+  fs::create_symlink(vm.drive_path("victim.txt"), vm.drive_path("elsewhere") / "trelvane-1.bat");
+  EXPECT_EQ(write_file(drive, "\\do.bat", FileMode::Handover, "@PATH=/opt/new").problem, FileProblem::None);
+  EXPECT_EQ(slurp(vm.drive_path("moved-aside") / "trelvane-1.bat"), "@PATH=/opt/new");
+  EXPECT_EQ(vm.read_drive_file("victim.txt"), "the user's own");
+  EXPECT_TRUE(fs::is_symlink(vm.drive_path("elsewhere") / "trelvane-1.bat"));
+}
+
+// Another account holds the store's lock and does not let go: the save
+// gives up after a short wait with nothing written, and a signal that comes
+// meanwhile is not held back.
+TEST(PosixFiles, ALockAnotherAccountHoldsIsWaitedForBrieflyWithSignalsLetThrough) {
+  VirtualMachine vm;
+  testing::open_to_ordinary_user(vm.drive_path(""));
+  fs::permissions(vm.drive_path(""), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                          fs::perms::others_read | fs::perms::others_exec);
+  vm.write_drive_file("PATH.CFG", "old store");
+  fs::permissions(vm.drive_path("PATH.CFG"), fs::perms::owner_read | fs::perms::owner_write |
+                                                 fs::perms::group_read | fs::perms::others_read);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    ::close(ready[0]);
+    const std::string store = vm.drive_path("PATH.CFG").string();
+    const bool dropped = ::geteuid() != 0 || (::setgroups(0, nullptr) == 0 && ::setgid(testing::unprivileged_id) == 0 &&
+                                              ::setuid(testing::unprivileged_id) == 0);
+    const int held = dropped ? ::open(store.c_str(), O_RDONLY) : -1;
+    const char said = held >= 0 && ::flock(held, LOCK_EX) == 0 ? 'y' : 'n';
+    if (::write(ready[1], &said, 1) != 1) ::_exit(1);
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char said = 'n';
+  const bool held = ::read(ready[0], &said, 1) == 1 && said == 'y';
+  ::close(ready[0]);
+  const auto stop_holder = [&] {
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+  };
+  if (!held) {
+    stop_holder();
+    GTEST_SKIP() << "no unprivileged user to hold the lock as";
+  }
+
+  struct sigaction counting {};
+  counting.sa_handler = count_signal;
+  sigemptyset(&counting.sa_mask);
+  struct sigaction before {};
+  ASSERT_EQ(::sigaction(SIGUSR1, &counting, &before), 0);
+  signals_arrived = 0;
+  // The signal comes from a thread of its own while the save waits.
+  std::atomic<bool> waiting_started = false;
+  int arrived_while_waiting = -1;
+  const pthread_t main_thread = ::pthread_self();
+  std::thread signaller([&] {
+    while (!waiting_started) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::pthread_kill(main_thread, SIGUSR1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    arrived_while_waiting = signals_arrived;
+  });
+
+  testing::read_file(vm.dos.drive, "\\PATH.CFG");
+  const auto start = std::chrono::steady_clock::now();
+  waiting_started = true;
+  const FileFault fault = write_file(vm.dos.drive, "\\PATH.CFG", FileMode::WriteBack, "new");
+  const auto waited = std::chrono::steady_clock::now() - start;
+  signaller.join();
+  ::sigaction(SIGUSR1, &before, nullptr);
+  stop_holder();
+
+  EXPECT_EQ(fault.problem, FileProblem::Locked);
+  EXPECT_GE(waited, std::chrono::milliseconds(1500));
+  EXPECT_LT(waited, std::chrono::seconds(3));
+  EXPECT_EQ(arrived_while_waiting, 1) << "the signal arrives while the save waits";
+  EXPECT_EQ(vm.read_drive_file("PATH.CFG"), "old store");
+  EXPECT_EQ(names_in(vm.drive_path("")), std::set<std::string>{"PATH.CFG"});
+}
+
+#ifdef __linux__
+// SIGKILL cannot be held back. Killed at any moment of a save, a run leaves
+// the store whole and nothing beside it, but for the one name a new store
+// has between being given a name and being renamed over the old one: that
+// is whole too, and the next save removes it.
+TEST(PosixFiles, SigkillDuringASaveLeavesNoNewFileBehind) {
+  // On the build folder's own file system, not a temporary one of the
+  // system's choosing.
+  char pattern[] = TRELVANE_TEST_SCRATCH "/sigkill-drive-XXXXXX";
+  ASSERT_TRUE(::mkdtemp(pattern));
+  const fs::path folder = pattern;
+  const struct Removed {
+    fs::path folder;
+    ~Removed() {
+      std::error_code ignored;
+      fs::remove_all(folder, ignored);
+    }
+  } removed{folder};
+  const int probe = ::open(folder.c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (probe < 0) GTEST_SKIP() << "the build folder's file system has no unnamed files (O_TMPFILE)";
+  ::close(probe);
+
+  constexpr std::size_t store_size = 1600;
+  const auto whole = [&](const fs::path& path) {
+    const std::string bytes = slurp(path);
+    return bytes.size() == store_size && bytes.find_first_not_of(bytes[0]) == std::string::npos;
+  };
+  std::ofstream(folder / "PATH.CFG", std::ios::binary) << std::string(store_size, 'a');
+  const auto save_for_ever = [&] {
+    for (char letter = 'b';; letter = letter == 'z' ? 'b' : static_cast<char>(letter + 1)) {
+      HostDrive drive(folder, folder);
+      testing::read_file(drive, "\\PATH.CFG");
+      write_file(drive, "\\PATH.CFG", FileMode::WriteBack, std::string(store_size, letter));
+    }
+  };
+  std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<int> moment_us(200, 3000);
+  int left_in_the_instant = 0;
+  for (int round = 0; round < 100; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const pid_t saver = ::fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+      save_for_ever();
+      ::_exit(0);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(moment_us(random)));
+    ::kill(saver, SIGKILL);
+    ::waitpid(saver, nullptr, 0);
+    EXPECT_TRUE(whole(folder / "PATH.CFG"));
+    for (const std::string& name : names_in(folder)) {
+      if (name == "PATH.CFG") continue;
+      EXPECT_EQ(name, ".PATH.CFG.new") << "only the name between link and rename";
+      EXPECT_TRUE(whole(folder / name));
+      ++left_in_the_instant;
+    }
+  }
+  HostDrive drive(folder, folder);
+  testing::read_file(drive, "\\PATH.CFG");
+  EXPECT_EQ(write_file(drive, "\\PATH.CFG", FileMode::WriteBack, std::string(store_size, 'z')).problem,
+            FileProblem::None);
+  EXPECT_EQ(names_in(folder), std::set<std::string>{"PATH.CFG"});
+  RecordProperty("killed_between_link_and_rename", left_in_the_instant);
+}
+#endif
 
 }  // namespace
 }  // namespace tl

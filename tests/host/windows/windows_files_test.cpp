@@ -88,5 +88,33 @@ TEST(WindowsFiles, AnInterruptLeavesNoHalfWrittenFile) {
   EXPECT_EQ(names_in(vm.drive_path("")), std::set<std::string>{"PATH.CFG"});
 }
 
+// The batch file's folder is held from the start: it cannot be moved aside
+// (and another put in its place) while the run lasts, and a link where the
+// batch file goes is not followed.
+TEST(WindowsFiles, TheBatchFolderIsHeldAndALinkThereIsNotFollowed) {
+  VirtualMachine vm;
+  const fs::path folder = vm.drive_path("runtime");
+  fs::create_directory(folder);
+  const fs::path batch = folder / "trelvane-1.bat";
+  {
+    HostDrive drive(vm.drive_path(""), vm.current_path(""), batch);
+    EXPECT_FALSE(MoveFileW(folder.c_str(), vm.drive_path("moved").c_str())) << "the folder is held";
+    EXPECT_EQ(write_file(drive, "\\do.bat", FileMode::Handover, "@PATH=C:\\NEW").problem, FileProblem::None);
+    EXPECT_EQ(vm.read_drive_file("runtime/trelvane-1.bat"), "@PATH=C:\\NEW");
+  }
+  EXPECT_TRUE(MoveFileW(folder.c_str(), vm.drive_path("moved").c_str())) << "and let go with the drive";
+  fs::create_directory(folder);
+  vm.write_drive_file("victim.txt", "the user's own");
+  if (!CreateSymbolicLinkW(batch.c_str(), vm.drive_path("victim.txt").c_str(), 0))
+    GTEST_SKIP() << "no symbolic links here";
+  HostDrive drive(vm.drive_path(""), vm.current_path(""), batch);
+  // Windows refuses it as a reparse point; wine does not show its links as
+  // such, and the move then replaces the link itself. Either way the file
+  // it leads to is left alone.
+  const FileProblem problem = write_file(drive, "\\do.bat", FileMode::Handover, "@PATH=C:\\NEW").problem;
+  EXPECT_TRUE(problem == FileProblem::NotRegular || problem == FileProblem::None);
+  EXPECT_EQ(vm.read_drive_file("victim.txt"), "the user's own");
+}
+
 }  // namespace
 }  // namespace tl
