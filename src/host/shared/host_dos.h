@@ -34,8 +34,8 @@ class HostDos : public DosServices {
  public:
   // `environment` holds the NAME=value strings as DOS text; `home` is the
   // user's home folder, for when TRELVANE_DRIVE is unset. Windows tells
-  // variable names apart without regard to case (`names_without_case`),
-  // POSIX and DOS by every byte.
+  // variable names and file names apart without regard to case
+  // (`names_without_case`), POSIX by every byte.
   HostDos(std::vector<std::string> environment, HostSetting setting, const std::optional<std::string>& home,
           bool names_without_case);
 
@@ -43,6 +43,7 @@ class HostDos : public DosServices {
   std::vector<std::string> environment_strings() override { return environment_; }
   std::unique_ptr<DosFile> open_file(std::string_view dos_name, FileMode mode, FileFault& fault) override;
   std::string describe_file(std::string_view dos_name) override;
+  bool file_names_ignore_case() override { return names_without_case_; }
   std::uint32_t time_in_seconds() override;
   std::uint16_t peek_word(std::uint16_t segment, std::uint16_t offset) override;
   std::uint16_t own_psp_segment() override;

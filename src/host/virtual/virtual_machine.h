@@ -100,6 +100,8 @@ class VirtualDos : public DosServices {
   std::uint16_t psp_segment = 0;
   DosVersion version{5, 0};
   bool full_screen = true;
+  // DOS's rule by default; false gives a POSIX host's.
+  bool names_ignore_case = true;
 
   std::optional<std::string> environment_variable(std::string_view name) override;
   std::vector<std::string> environment_strings() override { return environment; }
@@ -107,6 +109,7 @@ class VirtualDos : public DosServices {
     return drive.open(dos_name, mode, fault);
   }
   std::string describe_file(std::string_view dos_name) override { return drive.host_path(dos_name).string(); }
+  bool file_names_ignore_case() override { return names_ignore_case; }
   std::uint32_t time_in_seconds() override { return seconds; }
   std::uint16_t peek_word(std::uint16_t segment, std::uint16_t offset) override {
     return memory.peek_word(segment, offset);
