@@ -104,7 +104,7 @@ std::optional<std::string> environment_setting(const char* name) {
 }  // namespace
 
 TerminalDos::TerminalDos(TerminalMachine& machine)
-    : HostDos(process_environment(), environment_setting, environment_setting("HOME"), false), machine_(machine) {}
+    : HostDos(process_environment(), environment_setting, false), machine_(machine) {}
 
 void TerminalDos::require_full_screen() {
   if (!machine_.has_terminal())

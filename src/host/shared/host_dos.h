@@ -7,10 +7,12 @@
 //
 // The settings, from the host's environment:
 //   TRELVANE_DRIVE     the folder that stands for the current drive's root,
-//                      else the user's home folder
+//                      else the folder where the host keeps the user's files
+//                      (drive_folder)
 //   TRELVANE_BATCH     the host file that stands for \do.bat
-//   TRELVANE_HELP_DIR  the folder of bare names (PATH.HLP), else the
-//                      working directory
+//   TRELVANE_HELP_DIR  the first folder of bare names (PATH.HLP); the
+//                      working directory comes next, then the folder the
+//                      program was installed with
 //   TRELVANE_MEMORY, TRELVANE_PSP, TRELVANE_DOSVER  see host_memory.h
 // A relative name is from the working directory.
 
@@ -26,18 +28,28 @@
 
 namespace tl {
 
-// A setting of the host's environment as text (bytes on POSIX, UTF-8 on
-// Windows), or none when it is unset.
-using HostSetting = std::function<std::optional<std::string>(const char* name)>;
+// The folder that stands for the root of the current drive: TRELVANE_DRIVE
+// when it is set, else the host's folder for the user's files. DOS kept
+// PATH.CFG and do.bat in the root of the drive, and earlier versions put
+// them at the top of the home folder, among the user's own files; the host
+// keeps a program's files in a folder of their own, which is made when the
+// program first writes there. A home folder that holds PATH.CFG from
+// earlier goes on serving until the user moves the file.
+struct DriveFolder {
+  std::filesystem::path path;
+  bool made_on_write = false;
+};
+DriveFolder drive_folder(const HostSetting& setting);
 
 class HostDos : public DosServices {
  public:
-  // `environment` holds the NAME=value strings as DOS text; `home` is the
-  // user's home folder, for when TRELVANE_DRIVE is unset. Windows tells
+  // `environment` holds the NAME=value strings as DOS text. Windows tells
   // variable names and file names apart without regard to case
-  // (`names_without_case`), POSIX by every byte.
-  HostDos(std::vector<std::string> environment, HostSetting setting, const std::optional<std::string>& home,
-          bool names_without_case);
+  // (`names_without_case`), POSIX by every byte. `installed_help` is the
+  // folder the help file was installed in, found from the program's own
+  // place; empty when that is not known.
+  HostDos(std::vector<std::string> environment, HostSetting setting, bool names_without_case,
+          std::filesystem::path installed_help = {});
 
   std::optional<std::string> environment_variable(std::string_view name) override;
   std::vector<std::string> environment_strings() override { return environment_; }

@@ -294,7 +294,7 @@ std::optional<std::string> environment_setting(const char* name) {
 // Windows tells variables apart without regard to case: the PATH is often
 // spelled "Path".
 ConsoleDos::ConsoleDos(ConsoleMachine& machine)
-    : HostDos(process_environment(), environment_setting, environment_setting("USERPROFILE"), true),
+    : HostDos(process_environment(), environment_setting, true),
       machine_(machine) {}
 
 void ConsoleDos::require_full_screen() {
