@@ -268,6 +268,22 @@ void ConsoleText::write_standard_output(std::string_view text) {
 
 namespace {
 
+// The folder the help file was installed in: beside the program, or where
+// the build put it relative to the program's own file.
+std::filesystem::path installed_help_folder() {
+  std::wstring name(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+    if (length == 0) return {};
+    if (length < name.size()) {
+      name.resize(length);
+      break;
+    }
+    name.resize(name.size() * 2);
+  }
+  return (std::filesystem::path(name).parent_path() / TRELVANE_HELP_FROM_PROGRAM).lexically_normal();
+}
+
 std::vector<std::string> process_environment() {
   std::vector<std::string> environment;
   wchar_t* block = GetEnvironmentStringsW();
@@ -294,7 +310,7 @@ std::optional<std::string> environment_setting(const char* name) {
 // Windows tells variables apart without regard to case: the PATH is often
 // spelled "Path".
 ConsoleDos::ConsoleDos(ConsoleMachine& machine)
-    : HostDos(process_environment(), environment_setting, true),
+    : HostDos(process_environment(), environment_setting, true, installed_help_folder()),
       machine_(machine) {}
 
 void ConsoleDos::require_full_screen() {

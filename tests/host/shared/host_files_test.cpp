@@ -141,6 +141,33 @@ TEST(HostFiles, WritingBackReplacesOnlyAFileNoOtherRunChangedSinceItWasRead) {
   EXPECT_EQ(vm.read_drive_file("PATH.CFG"), "mine");
 }
 
+// A bare name is looked for in the first folder (TRELVANE_HELP_DIR, or the
+// working directory), then in the others in order (the working directory,
+// the installed help); only for reading.
+TEST(HostFiles, BareNamesAreLookedForInTheHelpFoldersInOrder) {
+  VirtualMachine vm;
+  const fs::path working = vm.drive_path("working");
+  const fs::path installed = vm.drive_path("installed");
+  fs::create_directories(working);
+  fs::create_directories(installed);
+  vm.dos.drive.look_for_bare_names_in({working, installed});
+  const auto read_help = [&] {
+    FileFault fault;
+    auto file = vm.dos.open_file("PATH.HLP", FileMode::Read, fault);
+    char bytes[16] = {};
+    return file ? std::string(bytes, file->read(bytes, sizeof bytes)) : std::string("(none)");
+  };
+  EXPECT_EQ(read_help(), "(none)");
+  write_file_at(installed / "PATH.HLP", "installed");
+  EXPECT_EQ(read_help(), "installed");
+  write_file_at(working / "path.hlp", "working");
+  EXPECT_EQ(read_help(), "working") << "an earlier folder wins, whatever the case of the name";
+  vm.write_current_file("PATH.HLP", "first");
+  EXPECT_EQ(read_help(), "first");
+  EXPECT_EQ(write_file(vm.dos.drive, "NEW.TXT", FileMode::Write, "x").problem, FileProblem::None);
+  EXPECT_TRUE(fs::exists(vm.current_path("NEW.TXT"))) << "a bare name is written in the first folder";
+}
+
 // Where PATH.CFG and do.bat go: TRELVANE_DRIVE, else the host's folder for
 // a program's files, unless the home folder holds a PATH.CFG from earlier.
 // The settings name both hosts' variables, so each host finds its own.
