@@ -3,6 +3,7 @@
 #include "host/shared/code_page_437.h"
 #include "host/posix/terminal_key_decoder.h"
 #include "host/posix/terminal_signals.h"
+#include "host/shared/wrapper_hint.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -195,6 +196,8 @@ void TerminalMachine::enter_raw_mode() {
   terminal_signals::note_touched();
   if (::tcsetattr(terminal_, TCSANOW, &raw) == 0) raw_ = true;
 }
+
+std::string TerminalMachine::wrapper_hint() { return ::isatty(STDERR_FILENO) ? wrapper_hint_text(dos_) : ""; }
 
 void TerminalMachine::finish(bool clear_drawn_screen) {
   std::fflush(stdout);

@@ -62,7 +62,19 @@ HostDos::HostDos(std::vector<std::string> environment, HostSetting setting, bool
     : environment_(std::move(environment)),
       setting_(std::move(setting)),
       names_without_case_(names_without_case),
-      drive_(host_drive(setting_, installed_help)) {}
+      installed_help_(std::move(installed_help)),
+      drive_(host_drive(setting_, installed_help_)) {}
+
+bool HostDos::new_path_without_wrapper() {
+  if (const auto batch = setting_("TRELVANE_BATCH"); batch && !batch->empty()) return false;
+  FileFault fault;
+  const auto file = open_file("\\do.bat", FileMode::Read, fault);
+  if (!file) return false;
+  char start[6];
+  const bool path = file->read(start, sizeof start) == sizeof start && std::string_view(start, sizeof start) == "@PATH=";
+  file->close();
+  return path;
+}
 
 std::optional<std::string> HostDos::environment_variable(std::string_view name) {
   for (const std::string& entry : environment_) {

@@ -62,11 +62,20 @@ class HostDos : public DosServices {
   DosVersion dos_version() override;
   void require_memory() override { memory(); }
 
+  // A setting of the host's environment.
+  std::optional<std::string> setting(const char* name) const { return setting_(name); }
+  // The folder the program's help and wrappers were installed in, or empty.
+  const std::filesystem::path& installed_folder() const { return installed_help_; }
+  // Whether the run left a new PATH in \do.bat while no wrapper named a
+  // batch file of its own (TRELVANE_BATCH): no shell will then carry it.
+  bool new_path_without_wrapper();
+
  private:
   const HostMemory& memory();
   std::vector<std::string> environment_;
   HostSetting setting_;
   bool names_without_case_;
+  std::filesystem::path installed_help_;
   HostDrive drive_;
   std::optional<HostMemory> memory_;
 };

@@ -8,6 +8,7 @@
 
 #include "host/shared/code_page_437.h"
 #include "host/shared/command_line.h"
+#include "host/shared/wrapper_hint.h"
 
 namespace tl {
 
@@ -375,6 +376,11 @@ void ConsoleMachine::window_size(int& rows, int& columns) const {
 }
 
 void ConsoleMachine::take_console() { keyboard_.take_input(); }
+
+std::string ConsoleMachine::wrapper_hint() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) ? wrapper_hint_text(dos_) : "";
+}
 
 void ConsoleMachine::finish(bool clear_drawn_screen) {
   std::fflush(stdout);
