@@ -80,6 +80,28 @@ TEST_F(TlExeWithoutConsole, PathCommandsIgnoreCaseAsOnDos) {
   EXPECT_EQ(e2e::slurp(drive / "do.bat").back(), ';') << "/D adds the \";\" at the end";
 }
 
+// Without TRELVANE_DRIVE the user's files go to %APPDATA%\Trelvane, the
+// folder made at the first write; in wine's prefix that is the user's
+// AppData\Roaming, which wine takes from its registry.
+TEST_F(TlExeWithoutConsole, UsersFilesGoToTheRoamingAppData) {
+  fs::path roaming;
+  for (const auto& user : fs::directory_iterator(fs::path(TRELVANE_WINE_PREFIX) / "drive_c" / "users"))
+    if (fs::is_directory(user.path() / "AppData" / "Roaming") && user.path().filename() != "Public")
+      roaming = user.path() / "AppData" / "Roaming";
+  ASSERT_FALSE(roaming.empty()) << "no user's AppData in the wine prefix";
+  std::error_code ignored;
+  fs::remove_all(roaming / "Trelvane", ignored);
+  std::map<std::string, std::string> environment = e2e::wine_environment();
+  environment["PATH"] = "/usr/local/bin:/usr/bin:/bin";
+  environment["HOME"] = drive.string();
+  const e2e::ProcessResult result =
+      e2e::run_detached({(e2e::windows_build_directory() / "tl.exe").string(), "/A", "C:\\X"}, environment, "wine");
+  EXPECT_EQ(result.exit_code, 0) << result.standard_error;
+  const std::string batch = e2e::slurp(roaming / "Trelvane" / "do.bat");
+  fs::remove_all(roaming / "Trelvane", ignored);
+  EXPECT_EQ(batch.substr(batch.size() < 5 ? 0 : batch.size() - 5), ";C:\\X") << batch;
+}
+
 TEST_F(TlExeWithoutConsole, StandardOutputEndsItsLinesInCrLfAndConsoleTextGoesToStandardError) {
   const e2e::ProcessResult shown = run({"/S"});
   EXPECT_EQ(shown.exit_code, 1);
