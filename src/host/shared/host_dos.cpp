@@ -28,7 +28,6 @@ HostDrive host_drive(const HostSetting& setting, const fs::path& installed_help)
     const auto value = setting(name);
     return value ? path_from_host_text(*value) : fs::path();
   };
-  const DriveFolder root = drive_folder(setting);
   std::error_code error;
   fs::path working = fs::current_path(error);
   if (error) working = ".";
@@ -39,8 +38,7 @@ HostDrive host_drive(const HostSetting& setting, const fs::path& installed_help)
   else
     more_help.push_back(working);
   if (!installed_help.empty()) more_help.push_back(installed_help);
-  HostDrive drive(root.path, help, path_setting("TRELVANE_BATCH"));
-  if (root.made_on_write) drive.make_root_on_write();
+  HostDrive drive([setting] { return drive_folder(setting); }, help, path_setting("TRELVANE_BATCH"));
   drive.look_for_bare_names_in(std::move(more_help));
   return drive;
 }

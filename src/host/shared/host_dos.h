@@ -35,10 +35,6 @@ namespace tl {
 // keeps a program's files in a folder of their own, which is made when the
 // program first writes there. A home folder that holds PATH.CFG from
 // earlier goes on serving until the user moves the file.
-struct DriveFolder {
-  std::filesystem::path path;
-  bool made_on_write = false;
-};
 DriveFolder drive_folder(const HostSetting& setting);
 
 class HostDos : public DosServices {

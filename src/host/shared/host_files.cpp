@@ -94,7 +94,7 @@ fs::path HostDrive::host_path(std::string_view dos_name) const {
     return batch_file_;
   fs::path directory = current_;
   if (!name.empty() && (name[0] == '\\' || name[0] == '/')) {
-    directory = root_;
+    directory = root();
     name.erase(0, 1);
   }
   // Directories on the way are taken as they are spelled; only the file's own
@@ -108,10 +108,21 @@ fs::path HostDrive::host_path(std::string_view dos_name) const {
 }
 
 bool HostDrive::make_root_for(const fs::path& path, FileFault& fault) {
-  if (!make_root_ || path.parent_path() != (root_ / "x").parent_path()) return true;
+  const fs::path& folder = root();
+  if (!make_root_ || path.parent_path() != (folder / "x").parent_path()) return true;
   std::error_code error;
-  if (fs::is_directory(root_, error)) return true;
-  return make_private_folders(root_, fault);
+  if (fs::is_directory(folder, error)) return true;
+  return make_private_folders(folder, fault);
+}
+
+const fs::path& HostDrive::root() const {
+  if (find_root_) {
+    const DriveFolder found = find_root_();
+    find_root_ = nullptr;
+    root_ = found.path;
+    if (found.made_on_write) make_root_ = true;
+  }
+  return root_;
 }
 
 // A bare name is a file of the current directory, as on DOS; one that is

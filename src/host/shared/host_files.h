@@ -50,13 +50,25 @@ struct FileStamp {
 
 class ResettingFile;
 
+// The folder that stands for the root of the current drive, and whether it
+// is made when a file is first written there.
+struct DriveFolder {
+  std::filesystem::path path;
+  bool made_on_write = false;
+};
+
 class HostDrive {
  public:
   // `batch_file`, when not empty, is the host file that stands for \do.bat.
   HostDrive(std::filesystem::path root, std::filesystem::path current, std::filesystem::path batch_file = {})
       : root_(std::move(root)), current_(std::move(current)), batch_file_(std::move(batch_file)) {}
+  // The drive folder found when a name first needs it, so that a run whose
+  // only file is the batch file of its own never looks for it.
+  HostDrive(std::function<DriveFolder()> find_root, std::filesystem::path current,
+            std::filesystem::path batch_file = {})
+      : current_(std::move(current)), batch_file_(std::move(batch_file)), find_root_(std::move(find_root)) {}
 
-  const std::filesystem::path& root() const { return root_; }
+  const std::filesystem::path& root() const;
   const std::filesystem::path& current() const { return current_; }
 
   // The drive folder is made, private to the user, when a file is first
@@ -83,10 +95,11 @@ class HostDrive {
   bool make_root_for(const std::filesystem::path& path, FileFault& fault);
   std::filesystem::path bare_file_to_read(std::string_view dos_name, const std::filesystem::path& path) const;
 
-  std::filesystem::path root_;
+  mutable std::filesystem::path root_;
   std::filesystem::path current_;
   std::filesystem::path batch_file_;
-  bool make_root_ = false;
+  mutable bool make_root_ = false;
+  mutable std::function<DriveFolder()> find_root_;
   std::vector<std::filesystem::path> bare_folders_;
   // The files this run opened for reading, by host path, as they were then.
   std::map<std::string, FileStamp> read_stamps_;
