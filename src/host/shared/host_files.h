@@ -1,6 +1,7 @@
 #pragma once
 // DOS file names on a host. "\NAME" is NAME in the drive directory, a bare
-// "NAME" is NAME in the current directory. DOS names are case-blind: an
+// "NAME" is NAME in the current directory (read from the folders of the
+// program's own files when the current directory lacks it). DOS names are case-blind: an
 // existing file is found whatever the letter case of its name on disk; a
 // new file gets the name as the program spells it. The batch file \do.bat
 // may stand for a host file of its own, named by the caller.
