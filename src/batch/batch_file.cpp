@@ -38,8 +38,12 @@ void write_path_batch(Machine& machine, std::string_view path) {
   end_run(machine);
 }
 
+// DOS cleared the screen at the end of every run, which cost nothing there.
+// A terminal's screen holds the user's own work (the commands before, the
+// output they gave), so a run that drew nothing (/A, /D, a new path) leaves
+// it as it was; one that drew a window clears it, as DOS did.
 void end_run(Machine& machine) {
-  machine.console().clear_screen();
+  if (machine.screen().drawn_on()) machine.console().clear_screen();
   machine.dos().exit(0);
 }
 

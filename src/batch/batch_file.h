@@ -16,7 +16,8 @@ inline constexpr std::string_view path_batch_command = "@PATH=";
 void write_exit_batch(Machine& machine);
 // Writes "@PATH=" and the path into \do.bat, then ends the run.
 [[noreturn]] void write_path_batch(Machine& machine, std::string_view path);
-// Clears the screen and ends the program with exit code 0.
+// Clears the screen, when the run drew on it, and ends the program with exit
+// code 0.
 [[noreturn]] void end_run(Machine& machine);
 
 }  // namespace tl

@@ -107,6 +107,11 @@ class DosServices {
   // The file a DOS name stands for, as the user knows it (for messages).
   virtual std::string describe_file(std::string_view dos_name) = 0;
 
+  // Whether file names are the same whatever the letter case of their
+  // letters, as on DOS and Windows, so that C:\BIN and c:\bin name one
+  // directory; on a POSIX host they are two.
+  virtual bool file_names_ignore_case() = 0;
+
   // The time of day, in seconds.
   virtual std::uint32_t time_in_seconds() = 0;
 

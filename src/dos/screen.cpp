@@ -16,6 +16,7 @@ void Screen::put(int row, int column, std::uint8_t character, TextAttr attr) {
 void Screen::put_cell(int row, int column, const Cell& cell) {
   if (!inside(row, column)) return;
   cells_[row * columns + column] = cell;
+  if (cell.tone == Tone::Attribute) drawn_on_ = true;
 }
 
 void Screen::fill(int top, int left, int bottom, int right, std::uint8_t character, TextAttr attr) {

@@ -61,6 +61,9 @@ class Screen {
   // placed the cursor leaves it where the terminal had it.
   unsigned cursor_moves() const { return cursor_moves_; }
   unsigned shape_changes() const { return shape_changes_; }
+  // Whether the program has drawn on the screen in this run: a window, a
+  // form, a list, a report. Console output is not drawing.
+  bool drawn_on() const { return drawn_on_; }
 
   // Hands the buffer to whatever shows it; the terminal sends the cells that
   // changed since the last call.
@@ -75,6 +78,7 @@ class Screen {
   CursorShape cursor_shape_ = CursorShape::Normal;
   unsigned cursor_moves_ = 0;
   unsigned shape_changes_ = 0;
+  bool drawn_on_ = false;
 };
 
 }  // namespace tl

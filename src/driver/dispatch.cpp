@@ -31,7 +31,15 @@ void to_upper_case(std::string& text) {
 
 }  // namespace
 
-Command recognise_command(std::string& argument) {
+// DOS upper-cased the whole argument, and its file names ignore case, so the
+// new path named the same directories. Where names tell cases apart, the
+// upper-cased path would name other directories, so it keeps its letters.
+std::string new_path_argument(DosServices& dos, std::string argument) {
+  if (dos.file_names_ignore_case()) to_upper_case(argument);
+  return argument;
+}
+
+Command recognise_command(std::string argument) {
   if (contains(argument, "?")) return Command::Usage;
   to_upper_case(argument);
   if (contains(argument, "/INFO")) return Command::InfoPages;
@@ -53,7 +61,7 @@ void run_trelvane(Machine& machine, const std::vector<std::string>& words) {
   set_up_program_help(kit, help, path_menu_help_category);
   write_exit_batch(machine);
 
-  std::string argument = words.empty() ? std::string() : words[0];
+  const std::string argument = words.empty() ? std::string() : words[0];
   const std::optional<std::string> directory =
       words.size() > 1 ? std::optional<std::string>(words[1]) : std::nullopt;
 
@@ -74,7 +82,7 @@ void run_trelvane(Machine& machine, const std::vector<std::string>& words) {
     case Command::ShowPath:
       show_path(machine, working_path);
     case Command::SetNewPath:
-      write_path_batch(machine, argument);
+      write_path_batch(machine, new_path_argument(machine.dos(), argument));
     case Command::AppendDirectory:
       append_directory(machine, working_path, directory);
     case Command::DeleteDirectory:

@@ -24,9 +24,13 @@ enum class Command {
 };
 
 // The command the command argument calls for, first match wins. Options are
-// found anywhere in the argument; after the "?" test the argument is changed
-// to upper case in place, as the new-path command then writes it.
-Command recognise_command(std::string& argument);
+// found anywhere in the argument, in any letter case: after the "?" test the
+// argument is tested in upper case.
+Command recognise_command(std::string argument);
+
+// The new PATH that the new-path command writes of its argument: in upper
+// case where file names ignore case, as DOS wrote it; as typed elsewhere.
+std::string new_path_argument(DosServices& dos, std::string argument);
 
 // The program: `words` are the command-line words after the program's name.
 [[noreturn]] void run_trelvane(Machine& machine, const std::vector<std::string>& words);

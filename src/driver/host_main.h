@@ -2,10 +2,12 @@
 // The end of a program run on a host, the same for every host's entry: the
 // run's exit code, after the host machine has been given back (told whether
 // the run ended with a fault's message) and the message has gone to
-// standard error as one line.
+// standard error as one line; after a normal end, the host's hint when no
+// wrapper will carry the new PATH.
 
 #include <concepts>
 #include <cstdio>
+#include <string>
 
 #include "driver/dispatch.h"
 #include "dos/dos_services.h"
@@ -22,11 +24,14 @@ namespace tl {
 // - finish(fault) gives the host back as it was found, once, after the run.
 //   Told that the run ends with a fault's message, it clears a screen it
 //   drew, so that the message does not stand inside a window.
+// - wrapper_hint() is the one line said on standard error after a normal
+//   end when no wrapper will carry a new PATH to the shell, or nothing.
 // The virtual machine of the tests (host/virtual) is the reference host: it
 // has nothing to give back and notes each finish.
 template <class Host>
 concept HostMachine = std::derived_from<Host, Machine> && requires(Host& host, bool fault) {
   { host.finish(fault) } -> std::same_as<void>;
+  { host.wrapper_hint() } -> std::convertible_to<std::string>;
 };
 
 template <HostMachine Host>
@@ -40,6 +45,10 @@ int run_on_host(Host& machine, const HostCommandLine& command_line) {
   machine.finish(!end.message.empty());
   // Every message, the host's own among them, with its controls shown.
   if (!end.message.empty()) std::fprintf(stderr, "%s\n", printable_text(end.message).c_str());
+  if (end.code == 0 && end.message.empty()) {
+    const std::string hint = machine.wrapper_hint();
+    if (!hint.empty()) std::fprintf(stderr, "%s\n", hint.c_str());
+  }
   return end.code;
 }
 

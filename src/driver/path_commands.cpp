@@ -44,11 +44,18 @@ void append_directory(Machine& machine, std::string& working_path, const std::op
   write_path_batch(machine, working_path);
 }
 
-void remove_first_match(std::string& text, const std::string& pattern) {
+// DOS looked for the pattern anywhere, which served while every entry began
+// with its drive letter: a directory typed with its drive could not match
+// inside another entry. Entries without drives (every POSIX one begins with
+// "/") would match the tail of a longer entry and join what is left to the
+// next, so a match begins where an entry does.
+void remove_first_match(std::string& text, const std::string& pattern, bool ignore_case) {
   if (pattern.empty() || pattern.size() > text.size()) return;
+  const auto same = [ignore_case](char a, char b) { return ignore_case ? fold_letter(a) == fold_letter(b) : a == b; };
   for (std::size_t at = 0; at + pattern.size() <= text.size(); ++at) {
+    if (at > 0 && text[at - 1] != ';') continue;
     std::size_t i = 0;
-    while (i < pattern.size() && fold_letter(text[at + i]) == fold_letter(pattern[i])) ++i;
+    while (i < pattern.size() && same(text[at + i], pattern[i])) ++i;
     if (i == pattern.size()) {
       text.erase(at, pattern.size());
       return;
@@ -60,7 +67,7 @@ void delete_directory(Machine& machine, std::string& working_path, const std::op
   const std::string& name = require_directory(machine, directory, "/D");
   read_current_path(machine.dos(), working_path);
   working_path += ';';
-  remove_first_match(working_path, name + ";");
+  remove_first_match(working_path, name + ";", machine.dos().file_names_ignore_case());
   write_path_batch(machine, working_path);
 }
 

@@ -19,8 +19,9 @@ namespace tl {
 [[noreturn]] void delete_directory(Machine& machine, std::string& working_path,
                                    const std::optional<std::string>& directory);
 
-// The text of /D: the first occurrence of `pattern` in `text`, letters
-// compared without regard to case, removed.
-void remove_first_match(std::string& text, const std::string& pattern);
+// The text of /D: the first occurrence of `pattern` in `text` that begins
+// an entry (at the start or just after a ";") removed; letters compared
+// without regard to case when `ignore_case`, else exactly.
+void remove_first_match(std::string& text, const std::string& pattern, bool ignore_case);
 
 }  // namespace tl

@@ -40,6 +40,19 @@ INSTANTIATE_TEST_SUITE_P(
                       BatchCase{"BytesAbove0x7F", "C:\\\x82\xFF", "@PATH=C:\\\x82\xFF"}),
     testing::case_name);
 
+// Console output is not drawing: a run that only wrote text leaves it, and
+// the cursor, where they were.
+TEST(PathBatch, ScreenTheRunDidNotDrawOnIsLeftAsItWas) {
+  VirtualMachine vm;
+  vm.screen.set_cursor(3, 0);
+  vm.console.write("earlier");
+  const int code = vm.run([&](Machine& machine) { write_path_batch(machine, "/usr/bin"); });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(vm.screen.text(3, 0, 7), "earlier");
+  EXPECT_EQ(vm.screen.cursor_row(), 3);
+  EXPECT_EQ(vm.screen.cursor_column(), 7);
+}
+
 TEST(ExitBatch, ReplacesWhatAnEarlierRunLeft) {
   VirtualMachine vm;
   vm.write_drive_file("do.bat", "@PATH=C:\\DOS;C:\\BIN and more than five bytes");

@@ -12,48 +12,81 @@ struct DispatchCase {
   const char* name;
   std::string argument;
   Command command;
-  std::string upper_cased;
 };
 
 class DispatchOrder : public ::testing::TestWithParam<DispatchCase> {};
 
 TEST_P(DispatchOrder, FirstMatchingTestWins) {
-  std::string argument = GetParam().argument;
-  EXPECT_EQ(recognise_command(argument), GetParam().command);
-  EXPECT_EQ(argument, GetParam().upper_cased);
+  EXPECT_EQ(recognise_command(GetParam().argument), GetParam().command);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, DispatchOrder,
     ::testing::Values(
         // "?" wins over everything and is tested before the argument changes.
-        DispatchCase{"QuestionMark", "?", Command::Usage, "?"},
-        DispatchCase{"SlashQuestionMark", "/?", Command::Usage, "/?"},
-        DispatchCase{"PathWithAQuestionMark", "c:\\dos?", Command::Usage, "c:\\dos?"},
-        DispatchCase{"InfoWithAQuestionMark", "/info?", Command::Usage, "/info?"},
+        DispatchCase{"QuestionMark", "?", Command::Usage},
+        DispatchCase{"SlashQuestionMark", "/?", Command::Usage},
+        DispatchCase{"PathWithAQuestionMark", "c:\\dos?", Command::Usage},
+        DispatchCase{"InfoWithAQuestionMark", "/info?", Command::Usage},
         // Options in any case, found anywhere in the argument.
-        DispatchCase{"InfoInLowerCase", "/info", Command::InfoPages, "/INFO"},
-        DispatchCase{"InfoInsideAWord", "x/Info", Command::InfoPages, "X/INFO"},
-        DispatchCase{"SizeAlthoughItHoldsS", "/size", Command::SizeReport, "/SIZE"},
-        DispatchCase{"QuickEdit", "/q", Command::QuickEdit, "/Q"},
-        DispatchCase{"ShowPath", "/s", Command::ShowPath, "/S"},
-        DispatchCase{"ShowPathBeforeTheEditor", "/E/S", Command::ShowPath, "/E/S"},
+        DispatchCase{"InfoInLowerCase", "/info", Command::InfoPages},
+        DispatchCase{"InfoInsideAWord", "x/Info", Command::InfoPages},
+        DispatchCase{"SizeAlthoughItHoldsS", "/size", Command::SizeReport},
+        DispatchCase{"QuickEdit", "/q", Command::QuickEdit},
+        DispatchCase{"ShowPath", "/s", Command::ShowPath},
+        DispatchCase{"ShowPathBeforeTheEditor", "/E/S", Command::ShowPath},
         // A path holding an option runs the option.
-        DispatchCase{"PathHoldingShowPath", "c:\\dos;/s", Command::ShowPath, "C:\\DOS;/S"},
-        DispatchCase{"PathWithASemicolon", "c:\\dos;c:\\bin", Command::SetNewPath, "C:\\DOS;C:\\BIN"},
-        DispatchCase{"PathWithABackslash", "C:\\UTILS", Command::SetNewPath, "C:\\UTILS"},
-        DispatchCase{"SemicolonAlone", ";", Command::SetNewPath, ";"},
+        DispatchCase{"PathHoldingShowPath", "c:\\dos;/s", Command::ShowPath},
+        DispatchCase{"PathWithASemicolon", "c:\\dos;c:\\bin", Command::SetNewPath},
+        DispatchCase{"PathWithABackslash", "C:\\UTILS", Command::SetNewPath},
+        DispatchCase{"SemicolonAlone", ";", Command::SetNewPath},
         // An option written together with a directory is a new path.
-        DispatchCase{"AppendWrittenWithItsDirectory", "/ac:\\bin", Command::SetNewPath, "/AC:\\BIN"},
-        DispatchCase{"EditorWithASemicolon", "/E;", Command::SetNewPath, "/E;"},
-        DispatchCase{"Append", "/a", Command::AppendDirectory, "/A"},
-        DispatchCase{"Delete", "/d", Command::DeleteDirectory, "/D"},
-        DispatchCase{"AppendBeforeDelete", "/A/D", Command::AppendDirectory, "/A/D"},
-        DispatchCase{"MenuEditor", "/e", Command::MenuEditor, "/E"},
-        DispatchCase{"WordWithoutAnOption", "UTILS", Command::PathMenu, "UTILS"},
-        DispatchCase{"UnknownOption", "/X", Command::PathMenu, "/X"},
-        DispatchCase{"NoArgument", "", Command::PathMenu, ""}),
+        DispatchCase{"AppendWrittenWithItsDirectory", "/ac:\\bin", Command::SetNewPath},
+        DispatchCase{"EditorWithASemicolon", "/E;", Command::SetNewPath},
+        DispatchCase{"Append", "/a", Command::AppendDirectory},
+        DispatchCase{"Delete", "/d", Command::DeleteDirectory},
+        DispatchCase{"AppendBeforeDelete", "/A/D", Command::AppendDirectory},
+        DispatchCase{"MenuEditor", "/e", Command::MenuEditor},
+        DispatchCase{"WordWithoutAnOption", "UTILS", Command::PathMenu},
+        DispatchCase{"UnknownOption", "/X", Command::PathMenu},
+        DispatchCase{"NoArgument", "", Command::PathMenu}),
     testing::case_name);
+
+// DOS wrote the new path in upper case, which its case-blind file names
+// allowed; a host whose names tell cases apart keeps the letters as typed.
+struct NewPathCase {
+  const char* name;
+  bool names_ignore_case;
+  std::string argument;
+  std::string written;
+};
+
+class NewPath : public ::testing::TestWithParam<NewPathCase> {};
+
+TEST_P(NewPath, IsWrittenInTheCaseTheHostsNamesNeed) {
+  VirtualMachine vm;
+  vm.dos.names_ignore_case = GetParam().names_ignore_case;
+  EXPECT_EQ(testing::run_tl(vm, {GetParam().argument}), 0);
+  EXPECT_EQ(vm.read_drive_file("do.bat"), "@PATH=" + GetParam().written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothRules, NewPath,
+    ::testing::Values(NewPathCase{"CaseBlindNamesInUpperCase", true, "c:\\dos;c:\\Bin", "C:\\DOS;C:\\BIN"},
+                      NewPathCase{"CaseBlindNamesOptionInsidePath", true, "/ac:\\bin", "/AC:\\BIN"},
+                      NewPathCase{"ExactNamesAsTyped", false, "/usr/bin;/bin", "/usr/bin;/bin"},
+                      NewPathCase{"ExactNamesMixedCase", false, "/opt/Tools/bin;/usr/BIN", "/opt/Tools/bin;/usr/BIN"},
+                      NewPathCase{"ExactNamesOptionInsidePath", false, "/ac:\\bin", "/ac:\\bin"}),
+    testing::case_name);
+
+TEST(NewPath, OptionsAreRecognisedInAnyCaseWhereNamesAreExact) {
+  VirtualMachine vm;
+  vm.dos.names_ignore_case = false;
+  vm.dos.environment = {"PATH=/usr/bin"};
+  EXPECT_EQ(testing::run_tl(vm, {"/a", "/opt/Bin"}), 0);
+  EXPECT_EQ(vm.read_drive_file("do.bat"), "@PATH=/usr/bin;/opt/Bin");
+  EXPECT_EQ(testing::run_tl(vm, {"/s"}), 1);
+}
 
 TEST(StartUp, EveryRunResetsTheBatchFileFirst) {
   VirtualMachine vm;

@@ -10,8 +10,13 @@
 namespace tl {
 namespace {
 
+// Which host's rule for names: DOS's and Windows's ignore letter case,
+// POSIX's tell cases apart.
+enum class Names { CaseBlind, Exact };
+
 struct PathCommandCase {
   const char* name;
+  Names names;
   std::optional<std::string> current_path;
   std::string option;
   std::string directory;
@@ -23,6 +28,7 @@ class PathCommand : public ::testing::TestWithParam<PathCommandCase> {};
 TEST_P(PathCommand, WritesTheNewPath) {
   const PathCommandCase& c = GetParam();
   VirtualMachine vm;
+  vm.dos.names_ignore_case = c.names == Names::CaseBlind;
   if (c.current_path) vm.dos.environment = {"COMSPEC=C:\\COMMAND.COM", "PATH=" + *c.current_path};
   EXPECT_EQ(testing::run_tl(vm, {c.option, c.directory}), 0);
   EXPECT_EQ(vm.read_drive_file("do.bat"), "@PATH=" + c.written);
@@ -31,22 +37,33 @@ TEST_P(PathCommand, WritesTheNewPath) {
 INSTANTIATE_TEST_SUITE_P(
     AppendAndDelete, PathCommand,
     ::testing::Values(
-        PathCommandCase{"AppendAddsASemicolonAndTheDirectory", "C:\\DOS;C:\\BIN", "/A", "c:\\util", "C:\\DOS;C:\\BIN;c:\\util"},
-        PathCommandCase{"AppendAfterASemicolonAddsAnother", "C:\\DOS;", "/A", "C:\\UTIL", "C:\\DOS;;C:\\UTIL"},
-        PathCommandCase{"AppendWithoutAPath", std::nullopt, "/A", "C:\\UTIL", ";C:\\UTIL"},
-        PathCommandCase{"AppendADirectoryAlreadyThere", "C:\\DOS", "/A", "C:\\DOS", "C:\\DOS;C:\\DOS"},
-        PathCommandCase{"DeleteFromTheMiddle", "C:\\DOS;C:\\BIN;C:\\UTIL", "/D", "C:\\BIN", "C:\\DOS;C:\\UTIL;"},
-        PathCommandCase{"DeleteIgnoresLetterCase", "C:\\DOS;C:\\BIN;C:\\UTIL", "/D", "c:\\bin", "C:\\DOS;C:\\UTIL;"},
-        PathCommandCase{"DeleteTheLastEntry", "C:\\DOS;C:\\BIN", "/D", "C:\\BIN", "C:\\DOS;"},
-        PathCommandCase{"DeleteTheOnlyEntry", "C:\\BIN", "/D", "C:\\BIN", ""},
-        PathCommandCase{"DeleteADirectoryNotThere", "C:\\DOS", "/D", "C:\\BIN", "C:\\DOS;"},
-        PathCommandCase{"DeleteOnlyTheFirstPlace", "C:\\BIN;C:\\DOS;C:\\BIN", "/D", "C:\\BIN", "C:\\DOS;C:\\BIN;"},
-        PathCommandCase{"DeleteNeedsTheSemicolonAfterIt", "C:\\BINX;C:\\BIN", "/D", "C:\\BIN", "C:\\BINX;"},
-        PathCommandCase{"DeleteMatchesTextInsideAnEntry", "C:\\TOOLS\\BIN;C:\\BIN", "/D", "BIN", "C:\\TOOLS\\C:\\BIN;"},
+        PathCommandCase{"AppendAddsASemicolonAndTheDirectory", Names::CaseBlind, "C:\\DOS;C:\\BIN", "/A", "c:\\util", "C:\\DOS;C:\\BIN;c:\\util"},
+        PathCommandCase{"AppendAfterASemicolonAddsAnother", Names::CaseBlind, "C:\\DOS;", "/A", "C:\\UTIL", "C:\\DOS;;C:\\UTIL"},
+        PathCommandCase{"AppendWithoutAPath", Names::CaseBlind, std::nullopt, "/A", "C:\\UTIL", ";C:\\UTIL"},
+        PathCommandCase{"AppendADirectoryAlreadyThere", Names::CaseBlind, "C:\\DOS", "/A", "C:\\DOS", "C:\\DOS;C:\\DOS"},
+        PathCommandCase{"DeleteFromTheMiddle", Names::CaseBlind, "C:\\DOS;C:\\BIN;C:\\UTIL", "/D", "C:\\BIN", "C:\\DOS;C:\\UTIL;"},
+        PathCommandCase{"DeleteIgnoresLetterCase", Names::CaseBlind, "C:\\DOS;C:\\BIN;C:\\UTIL", "/D", "c:\\bin", "C:\\DOS;C:\\UTIL;"},
+        PathCommandCase{"DeleteTheLastEntry", Names::CaseBlind, "C:\\DOS;C:\\BIN", "/D", "C:\\BIN", "C:\\DOS;"},
+        PathCommandCase{"DeleteTheOnlyEntry", Names::CaseBlind, "C:\\BIN", "/D", "C:\\BIN", ""},
+        PathCommandCase{"DeleteADirectoryNotThere", Names::CaseBlind, "C:\\DOS", "/D", "C:\\BIN", "C:\\DOS;"},
+        PathCommandCase{"DeleteOnlyTheFirstPlace", Names::CaseBlind, "C:\\BIN;C:\\DOS;C:\\BIN", "/D", "C:\\BIN", "C:\\DOS;C:\\BIN;"},
+        PathCommandCase{"DeleteNeedsTheSemicolonAfterIt", Names::CaseBlind, "C:\\BINX;C:\\BIN", "/D", "C:\\BIN", "C:\\BINX;"},
+        // A match begins an entry: the tail of a longer one is not the directory.
+        PathCommandCase{"DeleteLeavesTheTailOfAnEntry", Names::CaseBlind, "C:\\TOOLS\\BIN;C:\\BIN", "/D", "BIN", "C:\\TOOLS\\BIN;C:\\BIN;"},
+        PathCommandCase{"DeleteARelativeFirstEntry", Names::CaseBlind, "BIN;C:\\TOOLS\\BIN", "/D", "bin", "C:\\TOOLS\\BIN;"},
+        PathCommandCase{"DeleteAfterAnEmptyEntry", Names::CaseBlind, ";C:\\BIN", "/D", "C:\\BIN", ";"},
+        // POSIX entries all begin with "/", and their letters are exact.
+        PathCommandCase{"ExactDeleteTheLastEntryOnly", Names::Exact, "/h/.local/bin;/usr/local/bin;/usr/bin;/bin", "/D", "/bin",
+                        "/h/.local/bin;/usr/local/bin;/usr/bin;"},
+        PathCommandCase{"ExactDeleteFromTheMiddle", Names::Exact, "/usr/local/bin;/usr/bin;/bin", "/D", "/usr/bin",
+                        "/usr/local/bin;/bin;"},
+        PathCommandCase{"ExactDeleteFindsNoOtherCase", Names::Exact, "/usr/bin;/bin", "/D", "/BIN", "/usr/bin;/bin;"},
+        PathCommandCase{"ExactDeleteSkipsAnotherCase", Names::Exact, "/USR/BIN;/usr/bin", "/D", "/usr/bin", "/USR/BIN;"},
+        PathCommandCase{"ExactAppendKeepsTheCase", Names::Exact, "/usr/bin", "/a", "/opt/Tools", "/usr/bin;/opt/Tools"},
         // The option in lower case; the directory keeps its case.
-        PathCommandCase{"AppendInLowerCase", "C:\\DOS", "/a", "d:\\Mixed", "C:\\DOS;d:\\Mixed"},
+        PathCommandCase{"AppendInLowerCase", Names::CaseBlind, "C:\\DOS", "/a", "d:\\Mixed", "C:\\DOS;d:\\Mixed"},
         // Only letters fold: a byte above 0x7F matches only itself.
-        PathCommandCase{"DeleteFoldsOnlyLetters", "C:\\\x82;C:\\\xA2", "/D", "c:\\\xA2", "C:\\\x82;"}),
+        PathCommandCase{"DeleteFoldsOnlyLetters", Names::CaseBlind, "C:\\\x82;C:\\\xA2", "/D", "c:\\\xA2", "C:\\\x82;"}),
     testing::case_name);
 
 TEST(PathCommand, PathLongerThanAnyDosBufferIsKeptWhole) {

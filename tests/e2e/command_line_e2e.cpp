@@ -88,15 +88,36 @@ TEST_F(CommandLineInTerminal, ShowPathValueFollowsTheLabelUncoloured) {
   for (int column = 9; column < 17; ++column) EXPECT_EQ(screen[label_row][column].foreground, -1);
 }
 
-TEST_F(CommandLineInTerminal, NewPathClearsTheScreenAndLeavesTheBatchFile) {
+// Only a run that drew on the screen clears it at its end: what the user
+// had on the terminal stays after a command that draws nothing.
+TEST_F(CommandLineInTerminal, OnlyARunThatDrewClearsTheScreen) {
+  struct Run {
+    const char* arguments;
+    bool clears;
+  };
+  for (const Run& run : {Run{"/A /x", false}, Run{"/D /bin", false}, Run{"'/usr/bin;/bin'", false},
+                         Run{"--version", false}, Run{"", true}}) {
+    SCOPED_TRACE(run.arguments);
+    TmuxTerminal terminal;
+    e2e::write_file(terminal.drive() / "PATH.CFG", e2e::editor_store({"/usr/bin"}));
+    terminal.type_line("echo before");
+    ASSERT_TRUE(terminal.wait_until([&] { return terminal.row_text(1).rfind("before", 0) == 0; }));
+    terminal.start_tl(run.arguments, "PATH='/usr/bin;/bin'");
+    if (run.clears) {
+      ASSERT_TRUE(terminal.wait_for_text("[CR] Selects"));
+      terminal.send_keys({"Escape"});
+    }
+    ASSERT_EQ(terminal.wait_for_exit(), 0);
+    ASSERT_TRUE(terminal.wait_until([&] { return terminal.row_text(terminal.cursor_row()).rfind("$ ", 0) == 0; }));
+    EXPECT_EQ(terminal.row_text(1).rfind("before", 0) == 0, !run.clears) << terminal.screen_text();
+  }
+}
+
+TEST_F(CommandLineInTerminal, NewPathKeepsItsCaseAndTheScreen) {
   TmuxTerminal terminal;
-  terminal.type_line("echo earlier-output");
-  ASSERT_TRUE(terminal.wait_until([&] { return terminal.row_text(1).rfind("earlier-output", 0) == 0; }));
-  terminal.start_tl("'c:\\dos;c:\\bin'");
+  terminal.start_tl("'/usr/bin;/Opt/X'");
   ASSERT_EQ(terminal.wait_for_exit(), 0);
-  EXPECT_EQ(slurp(terminal.drive() / "do.bat"), "@PATH=C:\\DOS;C:\\BIN");
-  ASSERT_TRUE(terminal.wait_until([&] { return terminal.row_text(0).rfind("$ ", 0) == 0; }));
-  EXPECT_EQ(terminal.screen_text().find("earlier-output"), std::string::npos);
+  EXPECT_EQ(slurp(terminal.drive() / "do.bat"), "@PATH=/usr/bin;/Opt/X");
 }
 
 TEST_F(CommandLineInTerminal, BatchFileSettingNamesTheFileThatStandsForDoBat) {

@@ -148,6 +148,38 @@ TEST_F(AsOrdinaryUser, ALinkedStoreStaysALinkAndItsTargetHoldsTheNewStore) {
 
 // A FIFO (or a terminal) named as one of the program's files: opened as
 // files are, it would hold the program until something wrote to it.
+// Without TRELVANE_DRIVE the user's files go to ~/.config/trelvane, made at
+// the first save; a home folder that holds PATH.CFG from an earlier version
+// goes on serving, and no new folder appears in it.
+TEST_F(FilesInTerminal, UsersFilesGoToTheConfigFolderUnlessTheHomeHoldsAStore) {
+  TmuxTerminal terminal;
+  const fs::path fresh = terminal.drive() / "fresh-home";
+  const fs::path earlier = terminal.drive() / "earlier-home";
+  fs::create_directories(fresh);
+  fs::create_directories(earlier);
+  write_file(earlier / "PATH.CFG", editor_store({"/from/earlier"}));
+  const auto unset_drive = [](const fs::path& home) { return "TRELVANE_DRIVE= HOME=" + e2e::shell_quote(home.string()); };
+
+  terminal.start_tl("", unset_drive(fresh));
+  ASSERT_TRUE(terminal.wait_for_text(editor_title));
+  terminal.send_text("/new/bin");
+  terminal.send_keys({"F10"});
+  ASSERT_EQ(terminal.wait_for_exit(), 0);
+  EXPECT_EQ(slurp(fresh / ".config" / "trelvane" / "PATH.CFG").substr(0, 8), "/new/bin");
+  EXPECT_EQ(slurp(fresh / ".config" / "trelvane" / "do.bat"), "@exit");
+  EXPECT_EQ(fs::status(fresh / ".config" / "trelvane").permissions(), fs::perms::owner_all);
+  std::set<std::string> top;
+  for (const auto& entry : fs::directory_iterator(fresh)) top.insert(entry.path().filename().string());
+  EXPECT_EQ(top, std::set<std::string>{".config"}) << "nothing among the user's own files";
+
+  terminal.start_tl("", unset_drive(earlier));
+  ASSERT_TRUE(terminal.wait_for_text("/from/earlier"));
+  terminal.send_keys({"Enter"});
+  ASSERT_EQ(terminal.wait_for_exit(), 0);
+  EXPECT_EQ(slurp(earlier / "do.bat").rfind("@PATH=/from/earlier", 0), 0u);
+  EXPECT_FALSE(fs::exists(earlier / ".config"));
+}
+
 TEST_F(FilesInTerminal, NamedPipesAndTerminalsNeverHoldTheProgram) {
   {
     TmuxTerminal terminal;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -128,6 +129,30 @@ TEST_F(HelpInTerminal, WithoutTheHelpFileF1SaysSoAndAKeyGivesTheMenuBack) {
   terminal.send_keys({"Escape"});
   ASSERT_EQ(terminal.wait_for_exit(), 0);
   EXPECT_EQ(slurp(terminal.drive() / "do.bat"), "@exit");
+}
+
+// An installed tree finds its help from the program's own place, also
+// after it was moved, with no wrapper and from a folder without PATH.HLP.
+TEST_F(HelpInTerminal, AMovedInstalledTreeFindsItsHelpFromAnywhere) {
+  TmuxTerminal terminal;
+  const fs::path base = terminal.drive().parent_path();
+  const std::string install = e2e::shell_quote(TRELVANE_CMAKE_COMMAND) + " --install " +
+                              e2e::shell_quote(TRELVANE_BUILD_DIR) + " --prefix " +
+                              e2e::shell_quote((base / "installed").string()) + " > " +
+                              e2e::shell_quote((base / "install.log").string()) + " 2>&1";
+  ASSERT_EQ(std::system(install.c_str()), 0) << slurp(base / "install.log");
+  fs::rename(base / "installed", base / "moved");
+  write_file(terminal.drive() / "PATH.CFG", editor_store({"/usr/bin"}));
+  terminal.type_line("cd /");
+  terminal.start_program(e2e::shell_quote((base / "moved" / "bin" / "tl").string()), "", "", false);
+  ASSERT_TRUE(terminal.wait_for_text("[CR] Selects [ESC] Exits"));
+  terminal.send_keys({"F1"});
+  ASSERT_TRUE(terminal.wait_for_text("The path menu")) << terminal.screen_text();
+  EXPECT_EQ(terminal.screen_text().find("Help file not found"), std::string::npos);
+  terminal.send_keys({"Escape"});
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.screen_text().find("[ Help ]") == std::string::npos; }));
+  terminal.send_keys({"Escape"});
+  EXPECT_EQ(terminal.wait_for_exit(), 0);
 }
 
 TEST_F(HelpInTerminal, TheHelpFolderSettingIsSearchedInsteadOfTheWorkingDirectory) {

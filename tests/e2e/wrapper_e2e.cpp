@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -116,6 +118,40 @@ struct RuntimeFolder {
 };
 
 class WrapperInTerminal : public e2e::InTerminal {};
+
+// The screen as one line, read across the ends of the rows as a line that
+// wrapped there reads.
+std::string unwrapped(TmuxTerminal& terminal) {
+  std::string screen = terminal.screen_text();
+  screen.erase(std::remove(screen.begin(), screen.end(), '\n'), screen.end());
+  return screen;
+}
+
+// Run without the wrapper, on a terminal, a change of the PATH would go
+// nowhere without a word: the program says what to add. Under the wrapper,
+// or with standard error elsewhere, it says nothing.
+TEST_F(WrapperInTerminal, ABareRunOnATerminalSaysHowToGetTheWrapper) {
+  RuntimeFolder runtime;
+  TmuxTerminal terminal(runtime.environment());
+  terminal.start_tl("/A /x", "SHELL=/bin/bash");
+  ASSERT_EQ(terminal.wait_for_exit(), 0);
+  const std::string hint = "tl: the new PATH is in " + (terminal.drive() / "do.bat").string() +
+                           ", but no shell will read it: ";
+  ASSERT_TRUE(terminal.wait_until([&] { return unwrapped(terminal).find(hint) != std::string::npos; }))
+      << terminal.screen_text();
+  EXPECT_NE(unwrapped(terminal).find("~/.bashrc"), std::string::npos) << terminal.screen_text();
+  EXPECT_NE(unwrapped(terminal).find("sets TRELVANE_BATCH to it"), std::string::npos);
+
+  terminal.type_line("clear");
+  const fs::path errors = terminal.drive() / "errors";
+  terminal.start_tl("/A /x 2> " + shell_quote(errors.string()));
+  ASSERT_EQ(terminal.wait_for_exit(), 0);
+  EXPECT_EQ(slurp(errors), "") << "standard error is not a terminal";
+
+  terminal.type_line(". " + shell_quote(TRELVANE_BUILD_WRAPPER) + "; tl /A /x; echo wrapped-$?");
+  ASSERT_TRUE(terminal.wait_for_text("wrapped-0"));
+  EXPECT_EQ(unwrapped(terminal).find("no shell will read it"), std::string::npos) << terminal.screen_text();
+}
 
 TEST_F(WrapperInTerminal, PathChosenInTheMenuReachesTheShellWithoutPaddingAndRunsNothing) {
   RuntimeFolder runtime;

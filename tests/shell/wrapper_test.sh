@@ -176,8 +176,8 @@ real_case "/D takes an entry out of the middle" /usr/bin:/opt/demo/bin:/bin 0 /u
 real_case "/D takes the last entry out" /usr/bin:/opt/demo/bin 0 /usr/bin /D /opt/demo/bin
 real_case "/D of a directory the PATH lacks" /usr/bin:/bin 0 /usr/bin:/bin /D /opt/demo/bin
 real_case "/D of the only entry would empty the PATH" /usr/bin 2 /usr/bin /D /usr/bin
-real_case "a new path, in upper case as on DOS" /usr/bin 0 /OPT/X:/USR/BIN '/opt/x;/usr/bin'
-real_case "a single directory ended by ;" /usr/bin 0 /OPT/X '/opt/x;'
+real_case "a new path keeps its letters" /usr/bin 0 /opt/X:/usr/bin '/opt/X;/usr/bin'
+real_case "a single directory ended by ;" /usr/bin 0 /opt/x '/opt/x;'
 real_case "a drive letter would split an entry" /usr/bin 2 /usr/bin 'c:\dos;c:\bin'
 real_case "an entry holding ; is refused, not split" '/opt/a;b:/usr/bin:/bin' 2 '/opt/a;b:/usr/bin:/bin' /A /opt/new
 real_case "/S shows the PATH and changes nothing" /usr/bin:/bin 1 /usr/bin:/bin /S
@@ -232,7 +232,7 @@ undo_case() {
     expect_complaint "tl: nothing to undo"
 }
 undo_case "undo after /A" /usr/bin:/bin /A /x /usr/bin:/bin:/x
-undo_case "undo where the PATH finds nothing" /usr/bin:/bin '/nowhere;/nothing' '' /NOWHERE:/NOTHING
+undo_case "undo where the PATH finds nothing" /usr/bin:/bin '/nowhere;/nothing' '' /nowhere:/nothing
 
 reset_case
 case_name="undo without a change says so"

@@ -26,8 +26,10 @@ class TlExeWithoutConsole : public ::testing::Test {
     fs::remove_all(drive, ignored);
   }
 
-  e2e::ProcessResult run(const std::vector<std::string>& arguments) {
+  // `windows_path` goes before the PATH wine gives the program.
+  e2e::ProcessResult run(const std::vector<std::string>& arguments, const std::string& windows_path = "") {
     std::map<std::string, std::string> environment = e2e::wine_environment();
+    if (!windows_path.empty()) environment["WINEPATH"] = windows_path;
     environment["PATH"] = "/usr/local/bin:/usr/bin:/bin";
     environment["HOME"] = drive.string();
     environment["TRELVANE_DRIVE"] = e2e::wine_path(drive);
@@ -54,6 +56,50 @@ TEST_F(TlExeWithoutConsole, ScreensEndWithCode2AndTheCommandLineCommandsWork) {
   const std::string batch = e2e::slurp(drive / "do.bat");
   EXPECT_EQ(batch.rfind("@PATH=", 0), 0u) << batch;
   EXPECT_EQ(batch.substr(batch.size() - 5), ";C:\\X") << batch;
+}
+
+// Windows names ignore case, as DOS's did: a new path is taken in upper
+// case and /D matches without regard to case, though only a whole entry.
+TEST_F(TlExeWithoutConsole, PathCommandsIgnoreCaseAsOnDos) {
+  const struct {
+    std::string windows_path;
+    std::vector<std::string> arguments;
+    std::string begins;  // what do.bat begins with; wine's own PATH follows
+  } cases[] = {
+      {"", {"c:\\dos;c:\\Bin"}, "@PATH=C:\\DOS;C:\\BIN"},
+      {"C:\\TOOLS\\BIN;C:\\BIN", {"/D", "BIN"}, "@PATH=C:\\TOOLS\\BIN;C:\\BIN;C:\\windows"},
+      {"C:\\TOOLS\\BIN;C:\\BIN", {"/D", "c:\\bin"}, "@PATH=C:\\TOOLS\\BIN;C:\\windows"},
+      {"C:\\TOOLS\\BIN;C:\\BIN", {"/d", "c:\\tools\\bin"}, "@PATH=C:\\BIN;C:\\windows"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    EXPECT_EQ(run(c.arguments, c.windows_path).exit_code, 0);
+    const std::string batch = e2e::slurp(drive / "do.bat");
+    EXPECT_EQ(batch.rfind(c.begins, 0), 0u) << batch;
+  }
+  EXPECT_EQ(e2e::slurp(drive / "do.bat").back(), ';') << "/D adds the \";\" at the end";
+}
+
+// Without TRELVANE_DRIVE the user's files go to %APPDATA%\Trelvane, the
+// folder made at the first write; in wine's prefix that is the user's
+// AppData\Roaming, which wine takes from its registry.
+TEST_F(TlExeWithoutConsole, UsersFilesGoToTheRoamingAppData) {
+  fs::path roaming;
+  for (const auto& user : fs::directory_iterator(fs::path(TRELVANE_WINE_PREFIX) / "drive_c" / "users"))
+    if (fs::is_directory(user.path() / "AppData" / "Roaming") && user.path().filename() != "Public")
+      roaming = user.path() / "AppData" / "Roaming";
+  ASSERT_FALSE(roaming.empty()) << "no user's AppData in the wine prefix";
+  std::error_code ignored;
+  fs::remove_all(roaming / "Trelvane", ignored);
+  std::map<std::string, std::string> environment = e2e::wine_environment();
+  environment["PATH"] = "/usr/local/bin:/usr/bin:/bin";
+  environment["HOME"] = drive.string();
+  const e2e::ProcessResult result =
+      e2e::run_detached({(e2e::windows_build_directory() / "tl.exe").string(), "/A", "C:\\X"}, environment, "wine");
+  EXPECT_EQ(result.exit_code, 0) << result.standard_error;
+  const std::string batch = e2e::slurp(roaming / "Trelvane" / "do.bat");
+  fs::remove_all(roaming / "Trelvane", ignored);
+  EXPECT_EQ(batch.substr(batch.size() < 5 ? 0 : batch.size() - 5), ";C:\\X") << batch;
 }
 
 TEST_F(TlExeWithoutConsole, StandardOutputEndsItsLinesInCrLfAndConsoleTextGoesToStandardError) {

@@ -536,11 +536,31 @@ std::unique_ptr<DosFile> HostDrive::open_for_writing(const fs::path& path, FileM
 
 fs::path path_from_host_text(std::string_view text) { return fs::path(text); }
 
-fs::path host_drive_directory(const char* trelvane_drive, const char* home) {
-  if (trelvane_drive && *trelvane_drive) return fs::path(trelvane_drive);
-  if (home && *home) return fs::path(home);
-  if (const passwd* account = ::getpwuid(::getuid()); account && account->pw_dir) return fs::path(account->pw_dir);
-  return fs::path("/");
+// The XDG base directory rules: $XDG_CONFIG_HOME when it is an absolute
+// name (a relative one is ignored), else ~/.config.
+UserFolders user_folders(const HostSetting& setting) {
+  UserFolders folders;
+  if (const auto home = setting("HOME"); home && !home->empty())
+    folders.home = *home;
+  else if (const passwd* account = ::getpwuid(::getuid()); account && account->pw_dir)
+    folders.home = account->pw_dir;
+  else
+    folders.home = "/";
+  const auto config = setting("XDG_CONFIG_HOME");
+  const fs::path config_home = config && !config->empty() && (*config)[0] == '/' ? fs::path(*config)
+                                                                                  : folders.home / ".config";
+  folders.settings = config_home / "trelvane";
+  return folders;
+}
+
+bool make_private_folders(const fs::path& folder, FileFault& fault) {
+  std::error_code error;
+  if (fs::is_directory(folder, error)) return true;
+  const fs::path parent = folder.parent_path();
+  if (!parent.empty() && parent != folder && !make_private_folders(parent, fault)) return false;
+  if (::mkdir(folder.c_str(), 0700) == 0 || (errno == EEXIST && fs::is_directory(folder, error))) return true;
+  fault = FileFault{FileProblem::Unwritable, "cannot make the folder " + folder.string() + ": " + std::strerror(errno)};
+  return false;
 }
 
 }  // namespace tl

@@ -4,6 +4,7 @@
 #include "host/shared/full_screen.h"
 #include "host/posix/terminal_key_decoder.h"
 #include "host/posix/terminal_signals.h"
+#include "host/shared/wrapper_hint.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -102,10 +103,23 @@ std::optional<std::string> environment_setting(const char* name) {
   return value ? std::optional<std::string>(value) : std::nullopt;
 }
 
+// The folder the help file was installed in, found from the program's own
+// place, so that an installed tree finds its help wherever it was moved.
+// Linux names the running program in /proc/self/exe, its links resolved;
+// where there is no such name (other systems, or no /proc) the folder is
+// not known, and the help is found through TRELVANE_HELP_DIR, which the
+// wrappers set, or in the working directory.
+std::filesystem::path installed_help_folder() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error || !program.is_absolute()) return {};
+  return (program.parent_path() / TRELVANE_HELP_FROM_PROGRAM).lexically_normal();
+}
+
 }  // namespace
 
 TerminalDos::TerminalDos(TerminalMachine& machine)
-    : HostDos(process_environment(), environment_setting, environment_setting("HOME"), false), machine_(machine) {}
+    : HostDos(process_environment(), environment_setting, false, installed_help_folder()), machine_(machine) {}
 
 void TerminalDos::require_full_screen() {
   HostScreen screen{"terminal", "terminal", machine_.has_terminal()};
@@ -178,6 +192,8 @@ void TerminalMachine::enter_raw_mode() {
   terminal_signals::note_touched();
   if (::tcsetattr(terminal_, TCSANOW, &raw) == 0) raw_ = true;
 }
+
+std::string TerminalMachine::wrapper_hint() { return ::isatty(STDERR_FILENO) ? wrapper_hint_text(dos_) : ""; }
 
 void TerminalMachine::finish(bool clear_drawn_screen) {
   std::fflush(stdout);

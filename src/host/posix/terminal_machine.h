@@ -63,6 +63,9 @@ class TerminalMachine : public Machine {
   // fault after it drew a screen clears it first, as the end of a run does,
   // so that the message does not stand inside a window.
   void finish(bool clear_drawn_screen = false);
+  // The line to say after a run whose new PATH no wrapper will carry, when
+  // standard error is a terminal; else empty.
+  std::string wrapper_hint();
 
  private:
   void attend_to_signals();

@@ -18,27 +18,61 @@ bool same_name(std::string_view a, std::string_view b, bool without_case) {
   return true;
 }
 
-HostDrive host_drive(const HostSetting& setting, const std::optional<std::string>& home) {
+bool folder_holds(const fs::path& folder, std::string_view dos_name) {
+  std::error_code error;
+  return fs::is_regular_file(HostDrive(folder, folder).host_path(dos_name), error);
+}
+
+HostDrive host_drive(const HostSetting& setting, const fs::path& installed_help) {
   const auto path_setting = [&](const char* name) {
     const auto value = setting(name);
     return value ? path_from_host_text(*value) : fs::path();
   };
-  const auto drive = setting("TRELVANE_DRIVE");
-  const fs::path root = host_drive_directory(drive ? drive->c_str() : nullptr, home ? home->c_str() : nullptr);
-  fs::path current = path_setting("TRELVANE_HELP_DIR");
   std::error_code error;
-  if (current.empty()) current = fs::current_path(error);
-  return HostDrive(root, error ? fs::path(".") : current, path_setting("TRELVANE_BATCH"));
+  fs::path working = fs::current_path(error);
+  if (error) working = ".";
+  fs::path help = path_setting("TRELVANE_HELP_DIR");
+  std::vector<fs::path> more_help;
+  if (help.empty())
+    help = working;
+  else
+    more_help.push_back(working);
+  if (!installed_help.empty()) more_help.push_back(installed_help);
+  HostDrive drive([setting] { return drive_folder(setting); }, help, path_setting("TRELVANE_BATCH"));
+  drive.look_for_bare_names_in(std::move(more_help));
+  return drive;
 }
 
 }  // namespace
 
-HostDos::HostDos(std::vector<std::string> environment, HostSetting setting, const std::optional<std::string>& home,
-                 bool names_without_case)
+DriveFolder drive_folder(const HostSetting& setting) {
+  if (const auto drive = setting("TRELVANE_DRIVE"); drive && !drive->empty())
+    return DriveFolder{path_from_host_text(*drive), false};
+  const UserFolders folders = user_folders(setting);
+  constexpr std::string_view store = "\\PATH.CFG";
+  if (!folder_holds(folders.settings, store) && folder_holds(folders.home, store))
+    return DriveFolder{folders.home, false};
+  return DriveFolder{folders.settings, true};
+}
+
+HostDos::HostDos(std::vector<std::string> environment, HostSetting setting, bool names_without_case,
+                 fs::path installed_help)
     : environment_(std::move(environment)),
       setting_(std::move(setting)),
       names_without_case_(names_without_case),
-      drive_(host_drive(setting_, home)) {}
+      installed_help_(std::move(installed_help)),
+      drive_(host_drive(setting_, installed_help_)) {}
+
+bool HostDos::new_path_without_wrapper() {
+  if (const auto batch = setting_("TRELVANE_BATCH"); batch && !batch->empty()) return false;
+  FileFault fault;
+  const auto file = open_file("\\do.bat", FileMode::Read, fault);
+  if (!file) return false;
+  char start[6];
+  const bool path = file->read(start, sizeof start) == sizeof start && std::string_view(start, sizeof start) == "@PATH=";
+  file->close();
+  return path;
+}
 
 std::optional<std::string> HostDos::environment_variable(std::string_view name) {
   for (const std::string& entry : environment_) {

@@ -7,10 +7,12 @@
 //
 // The settings, from the host's environment:
 //   TRELVANE_DRIVE     the folder that stands for the current drive's root,
-//                      else the user's home folder
+//                      else the folder where the host keeps the user's files
+//                      (drive_folder)
 //   TRELVANE_BATCH     the host file that stands for \do.bat
-//   TRELVANE_HELP_DIR  the folder of bare names (PATH.HLP), else the
-//                      working directory
+//   TRELVANE_HELP_DIR  the first folder of bare names (PATH.HLP); the
+//                      working directory comes next, then the folder the
+//                      program was installed with
 //   TRELVANE_MEMORY, TRELVANE_PSP, TRELVANE_DOSVER  see host_memory.h
 // A relative name is from the working directory.
 
@@ -26,34 +28,50 @@
 
 namespace tl {
 
-// A setting of the host's environment as text (bytes on POSIX, UTF-8 on
-// Windows), or none when it is unset.
-using HostSetting = std::function<std::optional<std::string>(const char* name)>;
+// The folder that stands for the root of the current drive: TRELVANE_DRIVE
+// when it is set, else the host's folder for the user's files. DOS kept
+// PATH.CFG and do.bat in the root of the drive, and earlier versions put
+// them at the top of the home folder, among the user's own files; the host
+// keeps a program's files in a folder of their own, which is made when the
+// program first writes there. A home folder that holds PATH.CFG from
+// earlier goes on serving until the user moves the file.
+DriveFolder drive_folder(const HostSetting& setting);
 
 class HostDos : public DosServices {
  public:
-  // `environment` holds the NAME=value strings as DOS text; `home` is the
-  // user's home folder, for when TRELVANE_DRIVE is unset. Windows tells
-  // variable names apart without regard to case (`names_without_case`),
-  // POSIX and DOS by every byte.
-  HostDos(std::vector<std::string> environment, HostSetting setting, const std::optional<std::string>& home,
-          bool names_without_case);
+  // `environment` holds the NAME=value strings as DOS text. Windows tells
+  // variable names and file names apart without regard to case
+  // (`names_without_case`), POSIX by every byte. `installed_help` is the
+  // folder the help file was installed in, found from the program's own
+  // place; empty when that is not known.
+  HostDos(std::vector<std::string> environment, HostSetting setting, bool names_without_case,
+          std::filesystem::path installed_help = {});
 
   std::optional<std::string> environment_variable(std::string_view name) override;
   std::vector<std::string> environment_strings() override { return environment_; }
   std::unique_ptr<DosFile> open_file(std::string_view dos_name, FileMode mode, FileFault& fault) override;
   std::string describe_file(std::string_view dos_name) override;
+  bool file_names_ignore_case() override { return names_without_case_; }
   std::uint32_t time_in_seconds() override;
   std::uint16_t peek_word(std::uint16_t segment, std::uint16_t offset) override;
   std::uint16_t own_psp_segment() override;
   DosVersion dos_version() override;
   void require_memory() override { memory(); }
 
+  // A setting of the host's environment.
+  std::optional<std::string> setting(const char* name) const { return setting_(name); }
+  // The folder the program's help and wrappers were installed in, or empty.
+  const std::filesystem::path& installed_folder() const { return installed_help_; }
+  // Whether the run left a new PATH in \do.bat while no wrapper named a
+  // batch file of its own (TRELVANE_BATCH): no shell will then carry it.
+  bool new_path_without_wrapper();
+
  private:
   const HostMemory& memory();
   std::vector<std::string> environment_;
   HostSetting setting_;
   bool names_without_case_;
+  std::filesystem::path installed_help_;
   HostDrive drive_;
   std::optional<HostMemory> memory_;
 };

@@ -58,6 +58,7 @@ class ResettingFile : public DosFile {
     if (closed_) return false;
     closed_ = true;
     if (drive_.holds(path_, bytes_)) return true;
+    if (!drive_.make_root_for(path_, fault_)) return false;
     auto file = drive_.open_for_writing(path_, FileMode::Reset, fault_);
     if (!file) return false;
     if (file->write(bytes_.data(), bytes_.size()) && file->close()) return true;
@@ -81,6 +82,12 @@ HostDrive::HostDrive(fs::path root, fs::path current, fs::path batch_file)
       batch_file_(std::move(batch_file)),
       batch_folder_(batch_file_.empty() ? nullptr : hold_batch_folder(batch_file_)) {}
 
+HostDrive::HostDrive(std::function<DriveFolder()> find_root, fs::path current, fs::path batch_file)
+    : current_(std::move(current)),
+      batch_file_(std::move(batch_file)),
+      batch_folder_(batch_file_.empty() ? nullptr : hold_batch_folder(batch_file_)),
+      find_root_(std::move(find_root)) {}
+
 bool HostDrive::holds(const fs::path& path, std::string_view bytes) {
   FileFault fault;
   const auto file = open_for_reading(path, fault);
@@ -99,7 +106,7 @@ fs::path HostDrive::host_path(std::string_view dos_name) const {
     return batch_file_;
   fs::path directory = current_;
   if (!name.empty() && (name[0] == '\\' || name[0] == '/')) {
-    directory = root_;
+    directory = root();
     name.erase(0, 1);
   }
   // Directories on the way are taken as they are spelled; only the file's own
@@ -112,11 +119,45 @@ fs::path HostDrive::host_path(std::string_view dos_name) const {
   return find_entry(directory, name);
 }
 
+bool HostDrive::make_root_for(const fs::path& path, FileFault& fault) {
+  const fs::path& folder = root();
+  if (!make_root_ || path.parent_path() != (folder / "x").parent_path()) return true;
+  std::error_code error;
+  if (fs::is_directory(folder, error)) return true;
+  return make_private_folders(folder, fault);
+}
+
+const fs::path& HostDrive::root() const {
+  if (find_root_) {
+    const DriveFolder found = find_root_();
+    find_root_ = nullptr;
+    root_ = found.path;
+    if (found.made_on_write) make_root_ = true;
+  }
+  return root_;
+}
+
+// A bare name is a file of the current directory, as on DOS; one that is
+// not there is looked for in the folders that hold the program's own files.
+fs::path HostDrive::bare_file_to_read(std::string_view dos_name, const fs::path& path) const {
+  const std::string name(dos_name);
+  std::error_code error;
+  if (bare_folders_.empty() || name.find_first_of("\\/:") != std::string::npos || fs::exists(path, error))
+    return path;
+  for (const fs::path& folder : bare_folders_) {
+    const fs::path found = find_entry(folder, name);
+    if (fs::exists(found, error)) return found;
+  }
+  return path;
+}
+
 std::unique_ptr<DosFile> HostDrive::open(std::string_view dos_name, FileMode mode, FileFault& fault) {
   fault = FileFault{};
   const fs::path path = host_path(dos_name);
   if (mode == FileMode::Reset) return std::make_unique<ResettingFile>(*this, path);
-  return mode == FileMode::Read ? open_for_reading(path, fault) : open_for_writing(path, mode, fault);
+  if (mode == FileMode::Read) return open_for_reading(bare_file_to_read(dos_name, path), fault);
+  if (!make_root_for(path, fault)) return nullptr;
+  return open_for_writing(path, mode, fault);
 }
 
 bool follow_links(fs::path& path, FileFault& fault) {

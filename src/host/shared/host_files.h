@@ -1,6 +1,7 @@
 #pragma once
 // DOS file names on a host. "\NAME" is NAME in the drive directory, a bare
-// "NAME" is NAME in the current directory. DOS names are case-blind: an
+// "NAME" is NAME in the current directory (read from the folders of the
+// program's own files when the current directory lacks it). DOS names are case-blind: an
 // existing file is found whatever the letter case of its name on disk; a
 // new file gets the name as the program spells it. The batch file \do.bat
 // may stand for a host file of its own, named by the caller.
@@ -28,14 +29,21 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dos/dos_services.h"
 
 namespace tl {
+
+// A setting of the host's environment as text (bytes on POSIX, UTF-8 on
+// Windows), or none when it is unset.
+using HostSetting = std::function<std::optional<std::string>(const char* name)>;
 
 // What a file was like when this run read it: which file it was (device
 // and inode, or volume and file index), its size and the times of its last
@@ -58,13 +66,31 @@ struct HeldFolder;
 // The folder of the host file that stands for \do.bat, held and checked.
 std::shared_ptr<HeldFolder> hold_batch_folder(const std::filesystem::path& batch_file);
 
+// The folder that stands for the root of the current drive, and whether it
+// is made when a file is first written there.
+struct DriveFolder {
+  std::filesystem::path path;
+  bool made_on_write = false;
+};
+
 class HostDrive {
  public:
   // `batch_file`, when not empty, is the host file that stands for \do.bat.
   HostDrive(std::filesystem::path root, std::filesystem::path current, std::filesystem::path batch_file = {});
+  // The drive folder found when a name first needs it, so that a run whose
+  // only file is the batch file of its own never looks for it.
+  HostDrive(std::function<DriveFolder()> find_root, std::filesystem::path current,
+            std::filesystem::path batch_file = {});
 
-  const std::filesystem::path& root() const { return root_; }
+  const std::filesystem::path& root() const;
   const std::filesystem::path& current() const { return current_; }
+
+  // The drive folder is made, private to the user, when a file is first
+  // written there (and not before: a run that only reads leaves no folder).
+  void make_root_on_write() { make_root_ = true; }
+  // Folders where a bare name that the current directory lacks is looked
+  // for, in order, when it is opened for reading.
+  void look_for_bare_names_in(std::vector<std::filesystem::path> folders) { bare_folders_ = std::move(folders); }
 
   // The host path a DOS name stands for: the existing file when one matches
   // without regard to case, otherwise the name as spelled.
@@ -78,11 +104,18 @@ class HostDrive {
   bool holds(const std::filesystem::path& path, std::string_view bytes);
   std::unique_ptr<DosFile> open_for_reading(const std::filesystem::path& path, FileFault& fault);
   std::unique_ptr<DosFile> open_for_writing(const std::filesystem::path& path, FileMode mode, FileFault& fault);
+  // Makes the drive folder for a file about to be written into it, when it
+  // is to be made and is missing.
+  bool make_root_for(const std::filesystem::path& path, FileFault& fault);
+  std::filesystem::path bare_file_to_read(std::string_view dos_name, const std::filesystem::path& path) const;
 
-  std::filesystem::path root_;
+  mutable std::filesystem::path root_;
   std::filesystem::path current_;
   std::filesystem::path batch_file_;
   std::shared_ptr<HeldFolder> batch_folder_;  // when batch_file_ is set
+  mutable bool make_root_ = false;
+  mutable std::function<DriveFolder()> find_root_;
+  std::vector<std::filesystem::path> bare_folders_;
   // The files this run opened for reading, by host path, as they were then.
   std::map<std::string, FileStamp> read_stamps_;
 };
@@ -101,9 +134,18 @@ bool follow_links(std::filesystem::path& path, FileFault& fault);
 // Windows (whose environment the console machine reads as UTF-16).
 std::filesystem::path path_from_host_text(std::string_view text);
 
-// The directory that stands for the root of the current drive: the
-// environment's TRELVANE_DRIVE, else the home directory (both as the host's
-// environment spells them).
-std::filesystem::path host_drive_directory(const char* trelvane_drive, const char* home);
+// Where the host keeps a user's files: `settings` the folder of the
+// program's own settings ($XDG_CONFIG_HOME/trelvane or ~/.config/trelvane
+// on POSIX, %APPDATA%\Trelvane on Windows), `home` the user's home folder
+// ($HOME, %USERPROFILE%), where earlier versions kept them.
+struct UserFolders {
+  std::filesystem::path settings;
+  std::filesystem::path home;
+};
+UserFolders user_folders(const HostSetting& setting);
+
+// Makes a folder and every missing folder above it, each readable and
+// writable by the user alone; true when it is there afterwards.
+bool make_private_folders(const std::filesystem::path& folder, FileFault& fault);
 
 }  // namespace tl

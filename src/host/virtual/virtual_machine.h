@@ -7,9 +7,10 @@
 // It is also the reference host. Every host's machine is what this one is:
 // a Machine whose DOS exit throws ProgramExit, whose require_full_screen
 // ends the run with a message and exit code 2 when the screen is too small,
-// and which has finish(bool), called once after the run with whether it
-// ended with a fault's message (driver/host_main.h holds that contract as
-// the concept HostMachine). A real host keeps its terminal or console
+// which has finish(bool), called once after the run with whether it
+// ended with a fault's message, and wrapper_hint(), the line said after a
+// normal end when no wrapper will carry a new PATH, or nothing
+// (driver/host_main.h holds that contract as the concept HostMachine). A real host keeps its terminal or console
 // untouched until a screen asks for it, and gives it back in finish.
 
 #include <cstdint>
@@ -108,6 +109,8 @@ class VirtualDos : public DosServices {
   std::uint16_t psp_segment = 0;
   DosVersion version{5, 0};
   bool full_screen = true;
+  // DOS's rule by default; false gives a POSIX host's.
+  bool names_ignore_case = true;
 
   std::optional<std::string> environment_variable(std::string_view name) override;
   std::vector<std::string> environment_strings() override { return environment; }
@@ -115,6 +118,7 @@ class VirtualDos : public DosServices {
     return drive.open(dos_name, mode, fault);
   }
   std::string describe_file(std::string_view dos_name) override { return drive.host_path(dos_name).string(); }
+  bool file_names_ignore_case() override { return names_ignore_case; }
   std::uint32_t time_in_seconds() override { return seconds; }
   std::uint16_t peek_word(std::uint16_t segment, std::uint16_t offset) override {
     return memory.peek_word(segment, offset);
@@ -171,6 +175,10 @@ class VirtualMachine : public Machine {
   }
   int finishes = 0;
   bool finished_with_fault = false;
+  // No shell reads this machine's batch file but the test's own: the hint is
+  // what the test sets.
+  std::string wrapper_hint() const { return hint; }
+  std::string hint;
 
  private:
   std::filesystem::path base_;

@@ -7,6 +7,7 @@
 #include "host/shared/code_page_437.h"
 #include "host/shared/full_screen.h"
 #include "host/shared/command_line.h"
+#include "host/shared/wrapper_hint.h"
 
 namespace tl {
 
@@ -160,6 +161,22 @@ void WindowsConsoleIo::write_standard_output(std::string_view text) {
 
 namespace {
 
+// The folder the help file was installed in: beside the program, or where
+// the build put it relative to the program's own file.
+std::filesystem::path installed_help_folder() {
+  std::wstring name(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+    if (length == 0) return {};
+    if (length < name.size()) {
+      name.resize(length);
+      break;
+    }
+    name.resize(name.size() * 2);
+  }
+  return (std::filesystem::path(name).parent_path() / TRELVANE_HELP_FROM_PROGRAM).lexically_normal();
+}
+
 std::vector<std::string> process_environment() {
   std::vector<std::string> environment;
   wchar_t* block = GetEnvironmentStringsW();
@@ -186,7 +203,7 @@ std::optional<std::string> environment_setting(const char* name) {
 // Windows tells variables apart without regard to case: the PATH is often
 // spelled "Path".
 ConsoleDos::ConsoleDos(ConsoleMachine& machine)
-    : HostDos(process_environment(), environment_setting, environment_setting("USERPROFILE"), true),
+    : HostDos(process_environment(), environment_setting, true, installed_help_folder()),
       machine_(machine) {}
 
 void ConsoleDos::require_full_screen() {
@@ -232,6 +249,11 @@ void ConsoleMachine::window_size(int& rows, int& columns) const {
 }
 
 void ConsoleMachine::take_console() { keyboard_.take_input(); }
+
+std::string ConsoleMachine::wrapper_hint() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) ? wrapper_hint_text(dos_) : "";
+}
 
 void ConsoleMachine::finish(bool clear_drawn_screen) {
   std::fflush(stdout);

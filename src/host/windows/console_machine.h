@@ -59,6 +59,9 @@ class ConsoleMachine : public Machine {
   // that ends with a fault after it drew a screen clears it first, as the
   // end of a run does, so that the message does not stand inside a window.
   void finish(bool clear_drawn_screen = false);
+  // The line to say after a run whose new PATH no wrapper will carry, when
+  // standard error is a console; else empty.
+  std::string wrapper_hint();
   // The words of the command line after the program's name, in code page
   // 437.
   std::vector<std::string> command_words() const;

@@ -406,10 +406,28 @@ fs::path path_from_host_text(std::string_view text) {
   return fs::path(std::u8string(reinterpret_cast<const char8_t*>(text.data()), text.size()));
 }
 
-fs::path host_drive_directory(const char* trelvane_drive, const char* home) {
-  if (trelvane_drive && *trelvane_drive) return path_from_host_text(trelvane_drive);
-  if (home && *home) return path_from_host_text(home);
-  return fs::path(L"C:\\");
+// A program's files roam with the user's profile, in %APPDATA%.
+UserFolders user_folders(const HostSetting& setting) {
+  UserFolders folders;
+  const auto home = setting("USERPROFILE");
+  folders.home = home && !home->empty() ? path_from_host_text(*home) : fs::path(L"C:\\");
+  const auto appdata = setting("APPDATA");
+  const fs::path roaming = appdata && !appdata->empty() && path_from_host_text(*appdata).is_absolute()
+                               ? path_from_host_text(*appdata)
+                               : folders.home / L"AppData" / L"Roaming";
+  folders.settings = roaming / L"Trelvane";
+  return folders;
+}
+
+// A new folder in the profile inherits its rights, which are the user's.
+bool make_private_folders(const fs::path& folder, FileFault& fault) {
+  std::error_code error;
+  if (fs::is_directory(folder, error)) return true;
+  fs::create_directories(folder, error);
+  std::error_code again;
+  if (!error || fs::is_directory(folder, again)) return true;
+  fault = FileFault{FileProblem::Unwritable, "cannot make the folder " + folder.string() + ": " + error.message()};
+  return false;
 }
 
 }  // namespace tl

@@ -26,6 +26,7 @@
 #include "host_file_cases.h"
 #include "ordinary_user.h"
 #include "host/virtual/virtual_machine.h"
+#include "run_program.h"
 
 namespace tl {
 namespace {
@@ -38,6 +39,54 @@ using testing::write_file;
 std::string slurp(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The XDG base directories: XDG_CONFIG_HOME only when it is absolute, else
+// ~/.config; the home folder from HOME, else the account's.
+TEST(PosixFiles, SettingsFolderFollowsTheXdgRules) {
+  const struct {
+    std::optional<std::string> home, config;
+    std::string settings;
+  } cases[] = {
+      {"/h", std::nullopt, "/h/.config/trelvane"},
+      {"/h", "", "/h/.config/trelvane"},
+      {"/h", "/c", "/c/trelvane"},
+      {"/h", "relative/config", "/h/.config/trelvane"},
+      {"/h", "~/config", "/h/.config/trelvane"},
+  };
+  for (const auto& c : cases) {
+    const UserFolders folders = user_folders([&](const char* name) -> std::optional<std::string> {
+      if (std::string(name) == "HOME") return c.home;
+      if (std::string(name) == "XDG_CONFIG_HOME") return c.config;
+      return std::nullopt;
+    });
+    EXPECT_EQ(folders.settings, fs::path(c.settings)) << c.config.value_or("(unset)");
+    EXPECT_EQ(folders.home, fs::path("/h"));
+  }
+  const UserFolders account = user_folders([](const char*) { return std::optional<std::string>(); });
+  EXPECT_FALSE(account.home.empty()) << "the account's home folder";
+  EXPECT_EQ(account.settings, account.home / ".config" / "trelvane");
+}
+
+// The folders made for the user's files are the user's alone (0700), those
+// that were there keep their modes.
+TEST(PosixFiles, MadeDriveFolderIsPrivate) {
+  VirtualMachine vm;
+  fs::create_directory(vm.drive_path("home"));
+  fs::permissions(vm.drive_path("home"), fs::perms(0755));
+  const fs::path folder = vm.drive_path("home") / ".config" / "trelvane";
+  vm.dos.drive = HostDrive(folder, vm.current_path(""));
+  vm.dos.drive.make_root_on_write();
+  const mode_t mask = ::umask(0);
+  const int code = testing::run_tl(vm, {"/A", "/x"});
+  ::umask(mask);
+  EXPECT_EQ(code, 0);
+  for (const fs::path& made : {folder, folder.parent_path()}) {
+    struct stat status {};
+    ASSERT_EQ(::stat(made.c_str(), &status), 0) << made;
+    EXPECT_EQ(status.st_mode & 07777, 0700u) << made;
+  }
+  EXPECT_EQ(fs::status(vm.drive_path("home")).permissions(), fs::perms(0755));
 }
 
 TEST(PosixFiles, FifosDevicesAndLoopsOfLinksAreRefusedAtOnce) {

@@ -1,0 +1,74 @@
+// The hint for POSIX shells: the line that sources the installed wrapper,
+// for the start-up file of the shell in $SHELL.
+
+#include "host/shared/wrapper_hint.h"
+
+#include <system_error>
+
+namespace tl {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ShellStartUp {
+  std::string_view shell;  // the name $SHELL ends in
+  std::string_view wrapper;
+  std::string_view command;
+  std::string_view start_up_file;
+};
+
+constexpr ShellStartUp start_ups[] = {
+    {"bash", "tl.sh", ".", "~/.bashrc"},
+    {"zsh", "tl.sh", ".", "~/.zshrc"},
+    {"ksh", "tl.sh", ".", "~/.kshrc"},
+    {"fish", "tl.fish", "source", "~/.config/fish/config.fish"},
+};
+constexpr ShellStartUp any_shell = {"", "tl.sh", ".", "the shell's start-up file"};
+
+// A file name as one word for the shell: as it is when the shell would take
+// nothing in it apart, else in single quotes.
+std::string shell_word(const std::string& name, bool fish) {
+  if (name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_/.,+@%:=") ==
+      std::string::npos)
+    return name;
+  std::string word = "'";
+  for (const char c : name) {
+    if (c == '\'')
+      word += fish ? "\\'" : "'\\''";
+    else if (c == '\\' && fish)
+      word += "\\\\";
+    else
+      word += c;
+  }
+  return word + "'";
+}
+
+const ShellStartUp& start_up_of(const std::optional<std::string>& shell) {
+  if (!shell) return any_shell;
+  const std::string_view name = std::string_view(*shell).substr(shell->rfind('/') + 1);
+  for (const ShellStartUp& start_up : start_ups)
+    if (name == start_up.shell) return start_up;
+  return any_shell;
+}
+
+}  // namespace
+
+std::string wrapper_hint_text(HostDos& dos) {
+  if (!dos.new_path_without_wrapper()) return {};
+  const ShellStartUp& start_up = start_up_of(dos.setting("SHELL"));
+  const fs::path wrapper = dos.installed_folder().empty() ? fs::path() : dos.installed_folder() / start_up.wrapper;
+  std::error_code error;
+  std::string line;
+  if (!wrapper.empty() && fs::is_regular_file(wrapper, error))
+    line = "add \"" + std::string(start_up.command) + " " + shell_word(wrapper.string(), start_up.shell == "fish") +
+           "\" to " + std::string(start_up.start_up_file);
+  else
+    line = "source Trelvane's " + std::string(start_up.wrapper) + " in " + std::string(start_up.start_up_file) +
+           " (see tl(1), SHELL WRAPPER)";
+  return printable_name("tl: the new PATH is in " + dos.describe_file("\\do.bat") + ", but no shell will read it: " +
+                        line + " and start a new shell; one who reads the file in a way of their own sets "
+                        "TRELVANE_BATCH to it");
+}
+
+}  // namespace tl
