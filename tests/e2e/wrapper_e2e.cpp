@@ -140,7 +140,7 @@ TEST_F(WrapperInTerminal, ABareRunOnATerminalSaysHowToGetTheWrapper) {
   ASSERT_TRUE(terminal.wait_until([&] { return unwrapped(terminal).find(hint) != std::string::npos; }))
       << terminal.screen_text();
   EXPECT_NE(unwrapped(terminal).find("~/.bashrc"), std::string::npos) << terminal.screen_text();
-  EXPECT_NE(unwrapped(terminal).find("sets TRELVANE_BATCH to it"), std::string::npos);
+  EXPECT_NE(unwrapped(terminal).find("set TRELVANE_BATCH to it"), std::string::npos);
 
   terminal.type_line("clear");
   const fs::path errors = terminal.drive() / "errors";

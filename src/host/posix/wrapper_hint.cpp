@@ -3,6 +3,8 @@
 
 #include "host/shared/wrapper_hint.h"
 
+#include "dos/printable_text.h"
+
 #include <system_error>
 
 namespace tl {
@@ -66,9 +68,8 @@ std::string wrapper_hint_text(HostDos& dos) {
   else
     line = "source Trelvane's " + std::string(start_up.wrapper) + " in " + std::string(start_up.start_up_file) +
            " (see tl(1), SHELL WRAPPER)";
-  return printable_name("tl: the new PATH is in " + dos.describe_file("\\do.bat") + ", but no shell will read it: " +
-                        line + " and start a new shell; one who reads the file in a way of their own sets "
-                        "TRELVANE_BATCH to it");
+  return printable_text("tl: the new PATH is in " + dos.describe_file("\\do.bat") + ", but no shell will read it: " +
+                        line + " and start a new shell (to read the file yourself, set TRELVANE_BATCH to it)");
 }
 
 }  // namespace tl

@@ -6,18 +6,14 @@
 // names the batch file and what to add to the shell's start-up file. The
 // wrappers always set TRELVANE_BATCH, so under them, or with standard
 // error not a terminal, nothing is said. Each host words it for its own
-// shells (wrapper_hint.cpp in the host's folder).
+// shells (wrapper_hint.cpp in the host's folder), with the controls of
+// every name in it shown (printable_text).
 
 #include <string>
-#include <string_view>
 
 #include "host/shared/host_dos.h"
 
 namespace tl {
-
-// A name as it may go to a terminal: the control characters in it (C0,
-// DEL, and C1 as UTF-8 spells them) as \xNN, so that it can act on nothing.
-std::string printable_name(std::string_view name);
 
 // The line for this run, or empty when no hint is due (standard error is
 // not looked at here).

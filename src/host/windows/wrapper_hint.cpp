@@ -3,13 +3,15 @@
 
 #include "host/shared/wrapper_hint.h"
 
+#include "dos/printable_text.h"
+
 namespace tl {
 
 std::string wrapper_hint_text(HostDos& dos) {
   if (!dos.new_path_without_wrapper()) return {};
-  return printable_name("tl: the new PATH is in " + dos.describe_file("\\do.bat") +
-                        ", but no command processor will read it: run tl through tl.cmd, which sets it in cmd; "
-                        "one who reads the file in a way of their own sets TRELVANE_BATCH to it");
+  return printable_text("tl: the new PATH is in " + dos.describe_file("\\do.bat") +
+                        ", but no command processor will read it: run tl through tl.cmd, which sets it in cmd "
+                        "(to read the file yourself, set TRELVANE_BATCH to it)");
 }
 
 }  // namespace tl

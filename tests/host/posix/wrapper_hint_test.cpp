@@ -64,7 +64,7 @@ TEST_F(WrapperHint, NamesTheFileAndTheLineForTheUsersShell) {
               0u)
         << text;
     EXPECT_NE(text.find(c.line), std::string::npos) << text;
-    EXPECT_NE(text.find("sets TRELVANE_BATCH to it"), std::string::npos) << text;
+    EXPECT_NE(text.find("set TRELVANE_BATCH to it"), std::string::npos) << text;
     EXPECT_EQ(text.find('\n'), std::string::npos) << "one line";
   }
 }
