@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "ordinary_user.h"
 #include "e2e/detached_process.h"
 #include "e2e/e2e_files.h"
 #include "e2e/tmux_terminal.h"
@@ -260,33 +261,7 @@ TEST_F(FilesInTerminal, TwoEditorsAtOnceLoseNothingWithoutAWord) {
   EXPECT_EQ(slurp(first.drive() / "PATH.CFG"), editor_store({"A:\\FIRST", "B:\\SECOND"}));
 }
 
-// A process of the unprivileged user (or of this one, when the tests do not
-// run as root) that opens the file for reading and holds its lock until it
-// is ended; pid 0 when it could not.
-pid_t hold_lock_as_ordinary_user(const fs::path& file) {
-  int ready[2];
-  if (::pipe(ready) != 0) return 0;
-  const pid_t holder = ::fork();
-  if (holder == 0) {
-    ::close(ready[0]);
-    const bool dropped = ::geteuid() != 0 || (::setgroups(0, nullptr) == 0 && ::setgid(e2e::ordinary_user_id) == 0 &&
-                                              ::setuid(e2e::ordinary_user_id) == 0);
-    const int held = dropped ? ::open(file.c_str(), O_RDONLY) : -1;
-    const char said = held >= 0 && ::flock(held, LOCK_EX) == 0 ? 'y' : 'n';
-    if (::write(ready[1], &said, 1) != 1) ::_exit(1);
-    ::pause();
-    ::_exit(0);
-  }
-  ::close(ready[1]);
-  char said = 'n';
-  const bool held = holder > 0 && ::read(ready[0], &said, 1) == 1 && said == 'y';
-  ::close(ready[0]);
-  if (holder > 0 && !held) {
-    ::kill(holder, SIGKILL);
-    ::waitpid(holder, nullptr, 0);
-  }
-  return held ? holder : 0;
-}
+using tl::testing::hold_lock_as_ordinary_user;
 
 // Another account holds the store's lock for as long as it likes: F10 in the
 // editor gives up within seconds, saves nothing and gives the terminal back,

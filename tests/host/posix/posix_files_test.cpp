@@ -354,33 +354,12 @@ TEST(PosixFiles, ALockAnotherAccountHoldsIsWaitedForBrieflyWithSignalsLetThrough
   vm.write_drive_file("PATH.CFG", "old store");
   fs::permissions(vm.drive_path("PATH.CFG"), fs::perms::owner_read | fs::perms::owner_write |
                                                  fs::perms::group_read | fs::perms::others_read);
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t holder = ::fork();
-  ASSERT_GE(holder, 0);
-  if (holder == 0) {
-    ::close(ready[0]);
-    const std::string store = vm.drive_path("PATH.CFG").string();
-    const bool dropped = ::geteuid() != 0 || (::setgroups(0, nullptr) == 0 && ::setgid(testing::unprivileged_id) == 0 &&
-                                              ::setuid(testing::unprivileged_id) == 0);
-    const int held = dropped ? ::open(store.c_str(), O_RDONLY) : -1;
-    const char said = held >= 0 && ::flock(held, LOCK_EX) == 0 ? 'y' : 'n';
-    if (::write(ready[1], &said, 1) != 1) ::_exit(1);
-    ::pause();
-    ::_exit(0);
-  }
-  ::close(ready[1]);
-  char said = 'n';
-  const bool held = ::read(ready[0], &said, 1) == 1 && said == 'y';
-  ::close(ready[0]);
+  const pid_t holder = testing::hold_lock_as_ordinary_user(vm.drive_path("PATH.CFG"));
+  if (holder == 0) GTEST_SKIP() << "no unprivileged user to hold the lock as";
   const auto stop_holder = [&] {
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);
   };
-  if (!held) {
-    stop_holder();
-    GTEST_SKIP() << "no unprivileged user to hold the lock as";
-  }
 
   struct sigaction counting {};
   counting.sa_handler = count_signal;
