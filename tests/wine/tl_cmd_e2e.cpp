@@ -161,7 +161,7 @@ TEST_F(TlCmd, MenuChoiceBecomesThePathWithoutItsBlanksAndEscChangesNothing) {
   e2e::write_file(terminal.drive() / "PATH.CFG", e2e::editor_store({"C:\\DOS", "C:\\Program Files\\Tool;C:\\BIN"}));
   start("", "C:\\OLD");
   ASSERT_TRUE(menu_takes_keys());
-  // F1 finds PATH.HLP beside tl.exe, though the caller stands elsewhere.
+  // F1 finds PATH.HLP beside the program, though the caller stands elsewhere.
   terminal.send_keys({"F1"});
   EXPECT_TRUE(terminal.wait_for_text("[ Help ]", 10s));
   EXPECT_FALSE(pane_shows("Help file not found"));

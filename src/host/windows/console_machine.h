@@ -60,7 +60,7 @@ class ConsoleMachine : public Machine {
   // end of a run does, so that the message does not stand inside a window.
   void finish(bool clear_drawn_screen = false);
   // The words of the command line after the program's name, in code page
-  // 437.
+  // 437; those of TRELVANE_ARGUMENTS instead when it is set (tl.cmd).
   std::vector<std::string> command_words() const;
 
  private:
