@@ -16,8 +16,9 @@ rem a text that holds a double quote itself is refused. It is never echoed.
 rem SET /P is not used: it reads at most 1023 characters of a line.
 rem
 rem cmd reads a line of at most 8,191 characters, so no line here holds a
-rem text of that length more than once, and the longest new PATH is the
-rem 8,180 characters that `set "PATH=..."` can carry.
+rem long text more than once. `set "PATH=..."` typed can carry 8,180; the
+rem line that sets it here carries a little more, so the longest new PATH
+rem is 8,100 characters, and a longer one is refused.
 
 rem In a caller with delayed expansion on, a "!" in the new PATH would be
 rem taken for a variable when PATH is set.
@@ -50,7 +51,8 @@ if not defined tl_temp (
 set /a "tl_tries=0"
 :claim
 set /a "tl_tries+=1"
-set "tl_folder=%tl_temp%\trelvane-%RANDOM%%RANDOM%"
+set "tl_run=%RANDOM%%RANDOM%"
+set "tl_folder=%tl_temp%\trelvane-%tl_run%"
 (call )
 mkdir "%tl_folder%" 2>nul
 if not errorlevel 1 goto claimed
@@ -59,6 +61,20 @@ if %tl_tries% lss 100 goto claim
 endlocal & exit /b 2
 :claimed
 if "%tl_first%"=="--undo" goto undo
+
+rem The PATH from before, for tl --undo, in the console's own code page:
+rem SET writes it into a file as text, from where FOR /F hands it over in
+rem the end. One too long for FOR /F, or holding a "!" that the caller's
+rem delayed expansion would change, is not kept. (The redirection first:
+rem wine's SET takes a blank after the name for part of it, and a "2>".)
+set "tl_keep=u"
+>"%tl_folder%\old" set PATH
+for /f "usebackq tokens=1 delims==" %%a in ("%tl_folder%\old") do if /i "%%a"=="PATH" set "tl_keep=s"
+for %%F in ("%tl_folder%\old") do if %%~zF gtr 8300 set "tl_keep=n"
+if not defined tl_caller_delays goto old_checked
+"%SystemRoot%\System32\find.exe" "!" < "%tl_folder%\old" >nul 2>nul
+if not errorlevel 1 set "tl_keep=n"
+:old_checked
 set "TRELVANE_BATCH=%tl_folder%\do.bat"
 rem F1 finds PATH.HLP beside the program, wherever the user stands.
 set "TRELVANE_HELP_DIR=%~dp0"
@@ -75,7 +91,10 @@ if defined tl_page for /f "delims=0123456789" %%x in ("%tl_page%") do set "tl_pa
 rem Without a console there is no code page to switch (wine says 0).
 if "%tl_page%"=="0" set "tl_page="
 if "%tl_page%"=="437" set "tl_page="
-if defined tl_page "%SystemRoot%\System32\chcp.com" 437 >nul 2>nul || set "tl_page="
+if not defined tl_page goto page_set
+"%SystemRoot%\System32\chcp.com" 437 >nul 2>nul
+if errorlevel 1 set "tl_page="
+:page_set
 
 "%~dp0trelvane.exe"
 set "tl_code=%errorlevel%"
@@ -86,8 +105,8 @@ set "v="
 if not "%tl_code%"=="0" goto page_back
 if not exist "%TRELVANE_BATCH%" goto page_back
 for %%F in ("%TRELVANE_BATCH%") do set "tl_size=%%~zF"
-rem "@PATH=" and 8,180 characters; FOR /F would cut a longer line.
-if %tl_size% gtr 8186 goto page_back
+rem "@PATH=" and 8,100 characters; FOR /F would cut a longer line.
+if %tl_size% gtr 8106 goto page_back
 for /f "usebackq tokens=1* delims==" %%a in ("%TRELVANE_BATCH%") do (
   set /a "tl_lines+=1"
   set "tl_command=%%a"
@@ -101,8 +120,8 @@ if not exist "%TRELVANE_BATCH%" (
   >&2 echo tl: PATH unchanged: the program left no batch file
   goto refuse
 )
-if %tl_size% gtr 8186 (
-  >&2 echo tl: PATH unchanged: the new PATH is longer than the 8180 characters cmd can set
+if %tl_size% gtr 8106 (
+  >&2 echo tl: PATH unchanged: the new PATH is longer than the 8100 characters tl.cmd can set
   goto refuse
 )
 if not "%tl_lines%"=="1" (
@@ -189,55 +208,14 @@ if not defined tl_entry set "r="
 goto next_entry
 :entries_done
 if defined tl_missing for /f "tokens=* delims=" %%m in ("%tl_missing%") do (
-  >&2 echo tl: not directories in the new PATH: %%m; tl --undo puts back the PATH from before
+  >&2 echo tl: not directories in the new PATH:%%m; tl --undo puts back the PATH from before
 )
 
-rem The PATH from before, for tl --undo: SET writes it into a file as text,
-rem from where FOR /F hands it over; one too long for FOR /F, or holding a
-rem "!" that the caller's delayed expansion would change, is not kept.
-set "tl_keep=1"
->"%tl_folder%\old" set PATH 2>nul
-for %%F in ("%tl_folder%\old") do if %%~zF gtr 8300 set "tl_keep="
-if not defined tl_caller_delays goto old_checked
-"%SystemRoot%\System32\find.exe" "!" < "%tl_folder%\old" >nul 2>nul
-if not errorlevel 1 set "tl_keep="
-:old_checked
-if not defined tl_keep goto set_forgetting
-set "tl_had_path="
-for /f "usebackq tokens=1* delims==" %%a in ("%tl_folder%\old") do if /i "%%a"=="PATH" set "tl_had_path=1"
-if not defined tl_had_path goto set_from_none
-
-rem The new PATH is expanded as each line of the block is read, before
-rem ENDLOCAL, and set in the caller's scope.
-for /f "usebackq tokens=1* delims==" %%a in ("%tl_folder%\old") do if /i "%%a"=="PATH" (
-del /f /q "%TRELVANE_BATCH%" "%tl_folder%\page" "%tl_folder%\old" 2>nul
-rd "%tl_folder%" 2>nul
-endlocal
-set "PATH=%v%"
-set "tl_undo_path=%%b"
-set "tl_undo_saved=set"
-exit /b 0
-)
-:set_from_none
-(
-del /f /q "%TRELVANE_BATCH%" "%tl_folder%\page" "%tl_folder%\old" 2>nul
-rd "%tl_folder%" 2>nul
-endlocal
-set "PATH=%v%"
-set "tl_undo_path="
-set "tl_undo_saved=unset"
-exit /b 0
-)
-:set_forgetting
-(
-del /f /q "%TRELVANE_BATCH%" "%tl_folder%\page" "%tl_folder%\old" 2>nul
-rd "%tl_folder%" 2>nul
-endlocal
-set "PATH=%v%"
-set "tl_undo_path="
-set "tl_undo_saved="
-exit /b 0
-)
+rem The new PATH is expanded as this line is read, before ENDLOCAL, and set
+rem in the caller's scope, where tl_run carries the run's number and
+rem whether the PATH from before was kept (s), unset (u) or not kept (n).
+del /f /q "%TRELVANE_BATCH%" "%tl_folder%\page" 2>nul
+endlocal&set "PATH=%v%"&set "tl_run=%tl_keep%%tl_run%"&goto tl_kept
 
 rem Puts back the PATH from before the last change tl made in this console,
 rem once. Its text comes from SET, through a file, as the new PATH does.
@@ -256,7 +234,7 @@ if "%tl_undo_saved%"=="unset" (
   >&2 echo tl: PATH restored: ''
   exit /b 0
 )
->"%tl_folder%\old" set tl_undo_path 2>nul
+>"%tl_folder%\old" set tl_undo_path
 if not defined tl_caller_delays goto undo_checked
 "%SystemRoot%\System32\find.exe" "!" < "%tl_folder%\old" >nul 2>nul
 if not errorlevel 1 (
@@ -264,19 +242,27 @@ if not errorlevel 1 (
   goto refuse
 )
 :undo_checked
-for /f "usebackq tokens=1* delims==" %%a in ("%tl_folder%\old") do if /i "%%a"=="tl_undo_path" (
-  del /f /q "%tl_folder%\old" 2>nul
-  rd "%tl_folder%" 2>nul
-  endlocal
+endlocal&set "tl_run=r%tl_run%"&goto tl_kept
+
+rem In the caller's scope: the PATH from before, from the run's file, into
+rem tl_undo_path (after a change) or PATH (tl --undo); then the file goes.
+:tl_kept
+set "tl_temp=%TEMP%"
+if not defined tl_temp set "tl_temp=%TMP%"
+if "%tl_run:~0,1%"=="r" for /f "usebackq tokens=1* delims==" %%a in ("%tl_temp%\trelvane-%tl_run:~1%\old") do if /i "%%a"=="tl_undo_path" (
   set "PATH=%%b"
-  set "tl_undo_path="
-  set "tl_undo_saved="
   >&2 echo tl: PATH restored: '%%b'
-  exit /b 0
 )
->&2 echo tl: nothing to undo
-set "tl_code=1"
-goto finish
+set "tl_undo_path="
+set "tl_undo_saved="
+if "%tl_run:~0,1%"=="s" for /f "usebackq tokens=1* delims==" %%a in ("%tl_temp%\trelvane-%tl_run:~1%\old") do if /i "%%a"=="PATH" set "tl_undo_path=%%b"
+if "%tl_run:~0,1%"=="s" set "tl_undo_saved=set"
+if "%tl_run:~0,1%"=="u" set "tl_undo_saved=unset"
+del /f /q "%tl_temp%\trelvane-%tl_run:~1%\old" 2>nul
+rd "%tl_temp%\trelvane-%tl_run:~1%" 2>nul
+set "tl_temp="
+set "tl_run="
+exit /b 0
 
 :refuse
 set "tl_code=2"

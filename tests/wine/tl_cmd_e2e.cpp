@@ -36,8 +36,11 @@ class TlCmd : public ::testing::Test {
   // `delayed` runs that cmd with delayed expansion on. (A batch file that
   // CALLs tl.cmd would do as well, but wine's CALL makes every ERRORLEVEL
   // that EXIT /B leaves 1.)
+  // `then` runs in that cmd after it (a second tl.cmd, say), and
+  // `environment` (shell words) goes to wine: the way to hand cmd text in
+  // any code page, such as a PATH for `set "PATH=%TL_PATH%"`.
   void start(const std::string& arguments, const std::string& path, bool delayed = false,
-             const std::string& settings = "") {
+             const std::string& settings = "", const std::string& then = "", const std::string& environment = "") {
     const fs::path elsewhere = terminal.drive() / "elsewhere";
     fs::create_directories(elsewhere);
     // A TEMP of its own, where the test sees what tl.cmd leaves.
@@ -56,12 +59,12 @@ class TlCmd : public ::testing::Test {
     // Wine's cmd expands %ERRORLEVEL% as each command of the line runs, not
     // as the line is read (cmd.exe would need CALL ECHO %^ERRORLEVEL%, which
     // wine's writes nothing for once PATH ends in ";").
-    const std::string line = e2e::wine_path(terminal.drive() / "prepare.cmd") + " & >" + results +
+    const std::string line = e2e::wine_path(terminal.drive() / "prepare.cmd") + then + " & >" + results +
                              "-code echo %errorlevel% & >" + results + "-path set PATH";
     fs::remove(terminal.drive() / "results-code");
     fs::remove(terminal.drive() / "results-path");
     terminal.start_program(std::string("wine cmd ") + (delayed ? "/v:on " : "") + "/c " + e2e::shell_quote(line), "",
-                           "", true);
+                           environment, true);
   }
 
   Result result() {
@@ -82,9 +85,17 @@ class TlCmd : public ::testing::Test {
   }
 
   Result run(const std::string& arguments, const std::string& path, bool delayed = false,
-             const std::string& settings = "") {
-    start(arguments, path, delayed, settings);
+             const std::string& settings = "", const std::string& then = "", const std::string& environment = "") {
+    start(arguments, path, delayed, settings, then, environment);
     return result();
+  }
+
+  std::string tl_cmd() const { return "\"" + e2e::wine_path(e2e::windows_build_directory() / "tl.cmd") + "\""; }
+
+  // A command's output: a line of the pane that begins with it.
+  bool pane_line_begins(const std::string& text) {
+    const std::string screen = "\n" + terminal.screen_text();
+    return screen.find("\n" + text) != std::string::npos;
   }
 
   // Waits for the path menu and until wine's console reads keys from the
@@ -204,8 +215,9 @@ TEST_F(TlCmd, StoredPathsThatCmdWouldRunAreOnlyText) {
     if (c.exact) {
       EXPECT_EQ(got.path, c.stored);
     }
-    // The menu that showed the stored path has been cleared away.
-    EXPECT_FALSE(pane_shows("PWNED")) << c.stored << "\n" << terminal.screen_text();
+    // The menu that showed the stored path has been cleared away; the
+    // warning names it, but no echo ran.
+    EXPECT_FALSE(pane_line_begins("PWNED")) << c.stored << "\n" << terminal.screen_text();
     EXPECT_FALSE(fs::exists(fs::path(TRELVANE_WINE_PREFIX) / "drive_c" / "pwned.txt")) << c.stored;
   }
 }
@@ -239,6 +251,109 @@ TEST_F(TlCmd, CallerWithDelayedExpansionKeepsItsPathWhenTheNewOneHoldsABang) {
   got = run("/A C:\\Y", "C:\\DOS", delayed);
   EXPECT_EQ(got.code, 0);
   EXPECT_EQ(got.path, "C:\\DOS;C:\\Y");
+}
+
+// What the caller's cmd hands tl.cmd is what the program gets: an "&" the
+// user escaped, or one inside quotes, is text, and nothing of it runs.
+TEST_F(TlCmd, ArgumentsReachTheProgramAsTheCallerHandedThem) {
+  const struct {
+    std::string typed;  // as a batch file holds it
+    std::string path;   // the PATH afterwards
+  } cases[] = {
+      {"/A C:\\R^&D", "C:\\OLD;C:\\R&D"},
+      {"/A C:\\R^&echo PWNED", "C:\\OLD;C:\\R&echo PWNED"},
+      {"/A C:\\R^|echo PWNED", "C:\\OLD;C:\\R|echo PWNED"},
+      {"/A C:\\R^>C:\\pwned.txt", "C:\\OLD;C:\\R>C:\\pwned.txt"},
+      {"/A C:\\R^<C:\\pwned.txt", "C:\\OLD;C:\\R<C:\\pwned.txt"},
+      {"/A \"C:\\Program Files\\X\"", "C:\\OLD;C:\\PROGRAM FILES\\X"},
+  };
+  for (const auto& c : cases) {
+    const Result got = run(c.typed, "C:\\OLD");
+    EXPECT_EQ(got.code, 0) << c.typed;
+    EXPECT_EQ(got.path, c.path) << c.typed;
+    EXPECT_FALSE(pane_line_begins("PWNED")) << c.typed << "\n" << terminal.screen_text();
+    EXPECT_FALSE(pane_shows("is not recognized") || pane_shows("Can't recognize")) << c.typed;
+    EXPECT_FALSE(fs::exists(terminal.drive() / "elsewhere" / "C")) << c.typed;
+    EXPECT_FALSE(fs::exists(fs::path(TRELVANE_WINE_PREFIX) / "drive_c" / "pwned.txt")) << c.typed;
+  }
+  // A variable's name in a CALL: cmd reads the CALL's line twice, and
+  // tl.cmd must read what it was handed no further.
+  const Result got = run("", "C:\\OLD", false, "set \"TL_X=C:\\E&echo PWNED\"\r\ncall " + tl_cmd() + " /A %%TL_X%%\r\n");
+  EXPECT_FALSE(pane_line_begins("PWNED")) << terminal.screen_text();
+  EXPECT_TRUE(temp_is_clean());
+}
+
+// Letters of code page 437 in the PATH come back as they were, whatever
+// the console's code page; a letter that code page 437 lacks is refused.
+TEST_F(TlCmd, LettersOfThePathComeBackUnderEveryCodePage) {
+  const std::string letters = "C:\\Caf\xC3\xA9;C:\\\xE2\x95\xAC" "x";  // C:\Café;C:\╬x
+  const std::string polish = "C:\\\xC5\x81\xC3\xB3" "d\xC5\xBA";       // C:\Łódź
+  const char* const pages[] = {"437", "850", "65001", "1252"};
+  for (const char* page : pages) {
+    // check.cmd compares in cmd: the results file would hold the PATH in
+    // the console's code page.
+    e2e::write_file(terminal.drive() / "check.cmd",
+                    "@if \"%PATH%\"==\"%TL_WANT%\" (echo same) else (echo differ)\r\n@%SystemRoot%\\System32\\chcp.com\r\n");
+    const std::string results = e2e::wine_path(terminal.drive() / "results-same");
+    const std::string environment = "TL_PATH=" + e2e::shell_quote(letters) + " TL_WANT=" +
+                                    e2e::shell_quote(letters + ";C:\\Y");
+    Result got = run("/A C:\\Y", "C:\\OLD", false, "%SystemRoot%\\System32\\chcp.com " + std::string(page) + " >nul\r\nset \"PATH=%TL_PATH%\"\r\n",
+                     " & >" + results + " " + e2e::wine_path(terminal.drive() / "check.cmd"), environment);
+    EXPECT_EQ(got.code, 0) << page;
+    const std::string same = e2e::slurp(terminal.drive() / "results-same");
+    EXPECT_EQ(same.substr(0, 4), "same") << page << ": " << got.path;
+    EXPECT_NE(same.find(page), std::string::npos) << "the code page given back: " << same;
+
+    got = run("/A C:\\Y", "C:\\OLD", false, "%SystemRoot%\\System32\\chcp.com " + std::string(page) + " >nul\r\nset \"PATH=%TL_PATH%\"\r\n",
+              "", "TL_PATH=" + e2e::shell_quote(polish));
+    EXPECT_EQ(got.code, 2) << page;
+    EXPECT_TRUE(pane_shows("where a character was lost")) << page << "\n" << terminal.screen_text();
+  }
+}
+
+// Up to the longest PATH that cmd can set, and one line that refuses a
+// longer one; the caller's cmd goes on either way.
+TEST_F(TlCmd, LongPathsWorkUpToWhatCmdCanSet) {
+  const auto path_of = [](std::size_t length) {
+    std::string path;
+    for (int entry = 0; path.size() < length; ++entry)
+      path += (path.empty() ? "" : ";") + std::string("C:\\") + std::to_string(entry) + std::string(90, 'd');
+    return path.substr(0, length);
+  };
+  for (const std::size_t length : {std::size_t{4000}, std::size_t{8000}}) {
+    const std::string path = path_of(length - 5);
+    const Result got = run("/A C:\\Y", path);
+    EXPECT_EQ(got.code, 0) << length;
+    EXPECT_EQ(got.path, path + ";C:\\Y") << length;
+  }
+  const std::string path = path_of(8000);
+  const Result got = run("/A C:\\" + std::string(995, 'Y'), path);
+  EXPECT_EQ(got.code, 2);
+  EXPECT_EQ(got.path, path);
+  EXPECT_TRUE(pane_shows("longer than the 8100 characters tl.cmd can set")) << terminal.screen_text();
+  EXPECT_TRUE(temp_is_clean());
+}
+
+// tl typed in cmd is tl.cmd, even with the program in the same folder; tl
+// --undo puts back the PATH from before, once.
+TEST_F(TlCmd, BareTlChangesThePathAndUndoPutsItBack) {
+  const std::string folder = e2e::wine_path(e2e::windows_build_directory());
+  Result got = run("", "C:\\OLD", false, "set \"PATH=" + folder + ";C:\\DOS\"\r\ntl /A C:\\X\r\n");
+  EXPECT_EQ(got.code, 0);
+  EXPECT_EQ(got.path, folder + ";C:\\DOS;C:\\X");
+  EXPECT_TRUE(pane_shows("tl: not directories in the new PATH: 'C:\\DOS' 'C:\\X'; tl --undo puts back the"))
+      << terminal.screen_text();
+
+  got = run("", "C:\\OLD", false, "set \"PATH=" + folder + ";C:\\DOS\"\r\ntl /A C:\\X\r\n", " & tl --undo");
+  EXPECT_EQ(got.code, 0);
+  EXPECT_EQ(got.path, folder + ";C:\\DOS");
+  EXPECT_TRUE(pane_shows("tl: PATH restored: '" + folder + ";C:\\DOS'")) << terminal.screen_text();
+
+  got = run("", "C:\\OLD", false, "set \"PATH=" + folder + ";C:\\DOS\"\r\ntl /A C:\\X\r\n", " & tl --undo & tl --undo");
+  EXPECT_EQ(got.code, 1);
+  EXPECT_EQ(got.path, folder + ";C:\\DOS");
+  EXPECT_TRUE(pane_shows("tl: nothing to undo")) << terminal.screen_text();
+  EXPECT_TRUE(temp_is_clean());
 }
 
 }  // namespace
