@@ -195,18 +195,23 @@ rem reads; it goes without the warning. The file's size tells, since a
 rem substring beyond a text's end is not empty in every cmd.)
 set "r="
 if %tl_size% leq 8156 set "r=%v%"
+rem At most twenty names, then "...": a line that grew with the PATH
+rem would pass cmd's longest beside it.
 set "tl_missing="
+set /a "tl_named=0"
 :next_entry
 if not defined r goto entries_done
 set "tl_entry="
 for /f "tokens=1* delims=;" %%a in ("%r%") do (
   set "tl_entry=%%a"
   set "r=%%b"
-  if not exist "%%a\*" set "tl_missing=%tl_missing% '%%a'"
+  if not exist "%%a\*" set /a "tl_named+=1"
+  if not exist "%%a\*" if %tl_named% lss 20 set "tl_missing=%tl_missing% '%%a'"
 )
 if not defined tl_entry set "r="
 goto next_entry
 :entries_done
+if %tl_named% gtr 20 set "tl_missing=%tl_missing% ..."
 if defined tl_missing for /f "tokens=* delims=" %%m in ("%tl_missing%") do (
   >&2 echo tl: not directories in the new PATH:%%m; tl --undo puts back the PATH from before
 )
