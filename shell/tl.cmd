@@ -30,16 +30,6 @@ if "!!"=="" (
   set "tl_caller_delays="
 )
 
-rem The arguments as the caller's cmd handed them over, in quotes, where an
-rem "&" the user escaped with "^" stays text: the program takes its words
-rem from TRELVANE_ARGUMENTS, and its command line stays empty. Written
-rem after the program's name, they would be read a second time.
-set "TRELVANE_ARGUMENTS=%*"
-rem Their first word, from a copy without double quotes.
-set "tl_first="
-if defined TRELVANE_ARGUMENTS set "tl_first=%TRELVANE_ARGUMENTS:"=%"
-if defined tl_first for /f "tokens=1" %%w in ("%tl_first%") do set "tl_first=%%w"
-
 rem A folder of this run's own in TEMP, made only if no other run has it
 rem (MKDIR sets ERRORLEVEL only when it fails, hence the "(call )").
 set "tl_temp=%TEMP%"
@@ -60,6 +50,38 @@ if %tl_tries% lss 100 goto claim
 >&2 echo tl: PATH unchanged: no folder for the batch file could be made in TEMP
 endlocal & exit /b 2
 :claimed
+rem The arguments as the caller's cmd handed them over: in quotes, where an
+rem "&" that the user escaped with "^" stays text, in TRELVANE_ARGUMENTS,
+rem from which the program takes its words; written after the program's
+rem name, cmd would read them a second time and run that "&". Arguments
+rem that hold a double quote would turn those quotes inside out, and go
+rem after the program's name as they came, where an "&" inside their quotes
+rem stays text. Whether they hold one, FIND tells from cmd's own echo of a
+rem REM, whose text cmd never parses (wine's cmd echoes nothing there, and
+rem takes them as holding none).
+set "TRELVANE_ARGUMENTS="
+set "tl_quoted="
+set "PROMPT=$G"
+(
+  echo on
+  for %%a in (%%a) do (
+    rem #%*#
+  )
+) >"%tl_folder%\arguments"
+@echo off
+for %%F in ("%tl_folder%\arguments") do set "tl_size=%%~zF"
+if "%tl_size%"=="0" goto arguments_read
+"%SystemRoot%\System32\find.exe" """" <"%tl_folder%\arguments" >nul 2>nul
+if not errorlevel 1 set "tl_quoted=1"
+:arguments_read
+del /f /q "%tl_folder%\arguments" 2>nul
+set "tl_first="
+if defined tl_quoted goto arguments_taken
+set "TRELVANE_ARGUMENTS=%*"
+rem Their first word, from a copy without double quotes.
+if defined TRELVANE_ARGUMENTS set "tl_first=%TRELVANE_ARGUMENTS:"=%"
+if defined tl_first for /f "tokens=1" %%w in ("%tl_first%") do set "tl_first=%%w"
+:arguments_taken
 if "%tl_first%"=="--undo" goto undo
 
 rem The PATH from before, for tl --undo, in the console's own code page:
@@ -96,7 +118,12 @@ if not defined tl_page goto page_set
 if errorlevel 1 set "tl_page="
 :page_set
 
+if defined tl_quoted goto run_quoted
 "%~dp0trelvane.exe"
+goto ran
+:run_quoted
+"%~dp0trelvane.exe" %*
+:ran
 set "tl_code=%errorlevel%"
 set "tl_command="
 set "tl_lines=0"
