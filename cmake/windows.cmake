@@ -1,5 +1,6 @@
-# The Windows console build (cmake/mingw-w64.cmake): tl.exe, PATH.HLP and
-# tl.cmd side by side, the unit tests under wine, and `cpack -G ZIP`.
+# The Windows console build (cmake/mingw-w64.cmake): the program
+# trelvane.exe, PATH.HLP and tl.cmd side by side, the unit tests under wine,
+# and `cpack -G ZIP`. Typing tl in cmd runs tl.cmd, which runs the program.
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX)
 
 set(TRELVANE_INSTALL_PROGRAM_DIR .)

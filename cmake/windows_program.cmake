@@ -1,5 +1,5 @@
 # The Windows build beside this one, for the tests that run it under wine:
-# tl.exe, PATH.HLP and the Windows unit tests, built with mingw-w64 in
+# trelvane.exe, PATH.HLP and the Windows unit tests, built with mingw-w64 in
 # windows/ whenever the cross compiler is installed. Without it (or in the
 # sanitizer build, whose findings a mingw program cannot add to) the Windows
 # tests are skipped and say why.

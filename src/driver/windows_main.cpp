@@ -1,4 +1,4 @@
-// tl.exe: the program on Windows with a console. The command line is the
+// trelvane.exe: the program on Windows with a console. The command line is the
 // one Windows keeps, split as DOS splits it.
 
 #include "driver/host_main.h"

@@ -1,4 +1,4 @@
-// tl.exe under wine in a tmux pane, beside tl in a pane of its own: over the
+// trelvane.exe under wine in a tmux pane, beside tl in a pane of its own: over the
 // same PATH.CFG, memory image and keys, every screen shows the same cells
 // in the same attributes, and the same files are left behind.
 
@@ -69,7 +69,7 @@ TEST_F(WindowsConsole, EscLeavesThePathMenuTheSameWay) {
 }
 
 // Wine's console reads no mouse from the terminal; the mouse's events go
-// into tl.exe's console as a Windows console delivers them.
+// into trelvane.exe's console as a Windows console delivers them.
 TEST_F(WindowsConsole, MouseMovesTheBarAndItsLeftButtonChooses) {
   SideBySide panes;
   ASSERT_TRUE(open_menu(panes));
@@ -163,7 +163,7 @@ TEST_F(WindowsConsole, TheConsoleIsGivenBackAfterANormalEnd) {
   EXPECT_EQ(after, before);
 }
 
-// Ctrl+C in the path menu ends tl.exe as it ends any console program (exit
+// Ctrl+C in the path menu ends trelvane.exe as it ends any console program (exit
 // code 0xC000013A, of which a POSIX shell sees the low byte), with the
 // console given back and the menu cleared away, as the end of a run leaves
 // the screen.

@@ -33,12 +33,13 @@ std::string hex(int value) {
 }  // namespace
 
 std::filesystem::path windows_build_directory() { return TRELVANE_WINDOWS_BUILD_DIR; }
+std::filesystem::path windows_program() { return windows_build_directory() / "trelvane.exe"; }
 
 std::string windows_skip_reason() {
   if (*TRELVANE_WINDOWS_SKIP_REASON) return TRELVANE_WINDOWS_SKIP_REASON;
   if (!TmuxTerminal::available()) return "tmux is not installed";
   if (std::system("command -v wine >/dev/null 2>&1") != 0) return "wine is not installed";
-  if (!fs::exists(windows_build_directory() / "tl.exe")) return "tl.exe was not built";
+  if (!fs::exists(windows_program())) return "trelvane.exe was not built";
   return "";
 }
 
@@ -106,7 +107,7 @@ void SideBySide::start(const std::string& arguments, const std::string& path,
                        const std::vector<std::pair<std::string, std::string>>& settings) {
   const std::string watched = shell_quote(wine_path(windows_build_directory() / "tests" / "host" / "windows" / "console" / "console_watch.exe")) +
                               " " + shell_quote(wine_path(watch_)) + " " +
-                              shell_quote(wine_path(windows_build_directory() / "tl.exe"));
+                              shell_quote(wine_path(windows_program()));
   if (path.empty() && drive_file_settings.empty() && settings.empty()) {
     // No cmd between: wine sets the PATH of its own Windows. A Ctrl+C in
     // wine's console also interrupts the pane's processes, the shell that
@@ -117,7 +118,7 @@ void SideBySide::start(const std::string& arguments, const std::string& path,
     return;
   }
   std::string environment = path.empty() ? "" : "PATH=" + shell_quote(path);
-  // tl.exe through cmd, which sets its environment: wine gives a program
+  // trelvane.exe through cmd, which sets its environment: wine gives a program
   // the PATH of its own Windows, whatever the pane's is. (A Ctrl+C would
   // make cmd ask whether to end the batch file.)
   std::string launcher = batch_line("TRELVANE_DRIVE", wine_path(windows.drive()));
@@ -131,7 +132,7 @@ void SideBySide::start(const std::string& arguments, const std::string& path,
     launcher += batch_line(name, value);
   }
   launcher += "@\"" + wine_path(windows_build_directory() / "tests" / "host" / "windows" / "console" / "console_watch.exe") + "\" " +
-              wine_path(watch_) + " \"" + wine_path(windows_build_directory() / "tl.exe") + "\" %*\r\n";
+              wine_path(watch_) + " \"" + wine_path(windows_program()) + "\" %*\r\n";
   const fs::path launcher_file = windows.drive() / "run-tl.cmd";
   e2e::write_file(launcher_file, launcher);
 
@@ -219,7 +220,7 @@ DosScreen SideBySide::windows_console() {
 ::testing::AssertionResult SideBySide::same_screens(const std::string& text) {
   if (!posix.wait_for_text(text, posix_wait)) return ::testing::AssertionFailure() << "tl never showed " << text;
   const DosScreen expected = settled_screen(posix);
-  // The console holds what tl.exe drew; wine shows its glyphs in the pane.
+  // The console holds what trelvane.exe drew; wine shows its glyphs in the pane.
   const auto same_glyphs = [&](const DosScreen& pane) {
     for (std::size_t row = 0; row < expected.size(); ++row)
       for (std::size_t column = 0; column < expected[row].size(); ++column)
@@ -240,10 +241,10 @@ DosScreen SideBySide::windows_console() {
   if (windows.wait_until([&] { return (shown = windows_console()) == expected_console; }, windows_wait)) {
     if (windows.wait_until([&] { return same_glyphs(dos_screen(windows)); }, windows_wait))
       return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "tl.exe's console holds tl's cells, but wine's pane shows other glyphs:\n"
+    return ::testing::AssertionFailure() << "trelvane.exe's console holds tl's cells, but wine's pane shows other glyphs:\n"
                                          << windows.screen_text();
   }
-  auto failure = ::testing::AssertionFailure() << "tl.exe's cells differ from tl's:";
+  auto failure = ::testing::AssertionFailure() << "trelvane.exe's cells differ from tl's:";
   int listed = 0;
   for (std::size_t row = 0; row < expected_console.size() && row < shown.size(); ++row)
     for (std::size_t column = 0; column < expected_console[row].size() && column < shown[row].size(); ++column) {
@@ -251,9 +252,9 @@ DosScreen SideBySide::windows_console() {
       const DosCell& have = shown[row][column];
       if (want == have || ++listed > 20) continue;
       failure << "\n  row " << row << " column " << column << ": tl '" << want.glyph << "' " << hex(want.attribute)
-              << ", tl.exe '" << have.glyph << "' " << hex(have.attribute);
+              << ", trelvane.exe '" << have.glyph << "' " << hex(have.attribute);
     }
-  failure << "\ntl.exe's pane:\n" << windows.screen_text();
+  failure << "\ntrelvane.exe's pane:\n" << windows.screen_text();
   return failure;
 }
 
@@ -261,7 +262,7 @@ DosScreen SideBySide::windows_console() {
   const int posix_code = posix.wait_for_exit(posix_wait);
   const int windows_code = windows.wait_for_exit(windows_wait);
   if (posix_code == code && windows_code == code) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "exit codes: tl " << posix_code << ", tl.exe " << windows_code
+  return ::testing::AssertionFailure() << "exit codes: tl " << posix_code << ", trelvane.exe " << windows_code
                                        << "; expected " << code;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,8 +37,11 @@ class TlCmd : public ::testing::Test {
   // `delayed` runs that cmd with delayed expansion on. (A batch file that
   // CALLs tl.cmd would do as well, but wine's CALL makes every ERRORLEVEL
   // that EXIT /B leaves 1.)
+  // `then` runs in that cmd after it (a second tl.cmd, say), and
+  // `environment` (shell words) goes to wine: the way to hand cmd text in
+  // any code page, such as a PATH for `set "PATH=%TL_PATH%"`.
   void start(const std::string& arguments, const std::string& path, bool delayed = false,
-             const std::string& settings = "") {
+             const std::string& settings = "", const std::string& then = "", const std::string& environment = "") {
     const fs::path elsewhere = terminal.drive() / "elsewhere";
     fs::create_directories(elsewhere);
     // A TEMP of its own, where the test sees what tl.cmd leaves.
@@ -56,12 +60,12 @@ class TlCmd : public ::testing::Test {
     // Wine's cmd expands %ERRORLEVEL% as each command of the line runs, not
     // as the line is read (cmd.exe would need CALL ECHO %^ERRORLEVEL%, which
     // wine's writes nothing for once PATH ends in ";").
-    const std::string line = e2e::wine_path(terminal.drive() / "prepare.cmd") + " & >" + results +
+    const std::string line = e2e::wine_path(terminal.drive() / "prepare.cmd") + then + " & >" + results +
                              "-code echo %errorlevel% & >" + results + "-path set PATH";
     fs::remove(terminal.drive() / "results-code");
     fs::remove(terminal.drive() / "results-path");
     terminal.start_program(std::string("wine cmd ") + (delayed ? "/v:on " : "") + "/c " + e2e::shell_quote(line), "",
-                           "", true);
+                           environment, true);
   }
 
   Result result() {
@@ -82,9 +86,17 @@ class TlCmd : public ::testing::Test {
   }
 
   Result run(const std::string& arguments, const std::string& path, bool delayed = false,
-             const std::string& settings = "") {
-    start(arguments, path, delayed, settings);
+             const std::string& settings = "", const std::string& then = "", const std::string& environment = "") {
+    start(arguments, path, delayed, settings, then, environment);
     return result();
+  }
+
+  std::string tl_cmd() const { return "\"" + e2e::wine_path(e2e::windows_build_directory() / "tl.cmd") + "\""; }
+
+  // A command's output: a line of the pane that begins with it.
+  bool pane_line_begins(const std::string& text) {
+    const std::string screen = "\n" + terminal.screen_text();
+    return screen.find("\n" + text) != std::string::npos;
   }
 
   // Waits for the path menu and until wine's console reads keys from the
@@ -161,7 +173,7 @@ TEST_F(TlCmd, MenuChoiceBecomesThePathWithoutItsBlanksAndEscChangesNothing) {
   e2e::write_file(terminal.drive() / "PATH.CFG", e2e::editor_store({"C:\\DOS", "C:\\Program Files\\Tool;C:\\BIN"}));
   start("", "C:\\OLD");
   ASSERT_TRUE(menu_takes_keys());
-  // F1 finds PATH.HLP beside tl.exe, though the caller stands elsewhere.
+  // F1 finds PATH.HLP beside the program, though the caller stands elsewhere.
   terminal.send_keys({"F1"});
   EXPECT_TRUE(terminal.wait_for_text("[ Help ]", 10s));
   EXPECT_FALSE(pane_shows("Help file not found"));
@@ -204,8 +216,9 @@ TEST_F(TlCmd, StoredPathsThatCmdWouldRunAreOnlyText) {
     if (c.exact) {
       EXPECT_EQ(got.path, c.stored);
     }
-    // The menu that showed the stored path has been cleared away.
-    EXPECT_FALSE(pane_shows("PWNED")) << c.stored << "\n" << terminal.screen_text();
+    // The menu that showed the stored path has been cleared away; the
+    // warning names it, but no echo ran.
+    EXPECT_FALSE(pane_line_begins("PWNED")) << c.stored << "\n" << terminal.screen_text();
     EXPECT_FALSE(fs::exists(fs::path(TRELVANE_WINE_PREFIX) / "drive_c" / "pwned.txt")) << c.stored;
   }
 }
@@ -239,6 +252,131 @@ TEST_F(TlCmd, CallerWithDelayedExpansionKeepsItsPathWhenTheNewOneHoldsABang) {
   got = run("/A C:\\Y", "C:\\DOS", delayed);
   EXPECT_EQ(got.code, 0);
   EXPECT_EQ(got.path, "C:\\DOS;C:\\Y");
+}
+
+// What the caller's cmd hands tl.cmd is what the program gets: an "&" the
+// user escaped, or one inside quotes, is text, and nothing of it runs.
+TEST_F(TlCmd, ArgumentsReachTheProgramAsTheCallerHandedThem) {
+  const struct {
+    std::string typed;  // as a batch file holds it
+    std::string path;   // the PATH afterwards
+  } cases[] = {
+      {"/A C:\\R^&D", "C:\\OLD;C:\\R&D"},
+      {"/A C:\\R^&echo PWNED", "C:\\OLD;C:\\R&echo"},
+      {"/A C:\\R^|echo PWNED", "C:\\OLD;C:\\R|echo"},
+      {"/A C:\\R^>C:\\pwned.txt", "C:\\OLD;C:\\R>C:\\pwned.txt"},
+      {"/A C:\\R^<C:\\pwned.txt", "C:\\OLD;C:\\R<C:\\pwned.txt"},
+      {"/A \"C:\\Program Files\\X\"", "C:\\OLD;C:\\Program Files\\X"},
+  };
+  for (const auto& c : cases) {
+    const Result got = run(c.typed, "C:\\OLD");
+    EXPECT_EQ(got.code, 0) << c.typed;
+    EXPECT_EQ(got.path, c.path) << c.typed;
+    EXPECT_FALSE(pane_line_begins("PWNED")) << c.typed << "\n" << terminal.screen_text();
+    EXPECT_FALSE(pane_shows("is not recognized") || pane_shows("Can't recognize")) << c.typed;
+    EXPECT_FALSE(fs::exists(terminal.drive() / "elsewhere" / "C")) << c.typed;
+    EXPECT_FALSE(fs::exists(fs::path(TRELVANE_WINE_PREFIX) / "drive_c" / "pwned.txt")) << c.typed;
+  }
+  // A variable's name in a CALL: cmd reads the CALL's line twice, and
+  // tl.cmd must read what it was handed no further.
+  // (Which of the name and its value arrives is the caller's cmd's
+  // doing; wine's expands it once more. Either way it is only text.)
+  const Result got =
+      run("", "C:\\OLD", false, "set \"TL_X=C:\\E&echo PWNED\"\r\ncall " + tl_cmd() + " /A %%TL_X%%\r\nexit /b\r\n");
+  EXPECT_EQ(got.code, 0);
+  EXPECT_FALSE(pane_line_begins("PWNED")) << terminal.screen_text();
+  EXPECT_TRUE(temp_is_clean());
+}
+
+// Letters of code page 437 in the PATH come back as they were, whatever
+// the console's code page; a letter that code page 437 lacks is refused;
+// the console's code page is given back. (cmd.exe reads a file for FOR /F
+// in the console's code page, which tl.cmd sets to 437 for the read;
+// wine's cmd reads it in the ANSI code page whatever the console's, so
+// there the letters are only compared where the probe finds the first.)
+TEST_F(TlCmd, LettersOfThePathComeBackUnderEveryCodePage) {
+  const std::string letters = "C:\\Caf\xC3\xA9;C:\\\xE2\x95\xAC" "x";  // C:\Café;C:\╬x
+  const std::string polish = "C:\\\xC5\x81\xC3\xB3" "d\xC5\xBA";       // C:\Łódź
+  // The probe: byte 0x82, é in code page 437, read by FOR /F under chcp 437.
+  e2e::write_file(terminal.drive() / "probe.txt", "\x82\r\n");
+  e2e::write_file(terminal.drive() / "probe.cmd",
+                  "@%SystemRoot%\\System32\\chcp.com 437 >nul\r\n@for /f \"usebackq delims=\" %%L in (\"" +
+                      e2e::wine_path(terminal.drive() / "probe.txt") +
+                      "\") do @if \"%%L\"==\"%TL_E%\" (echo console) else (echo other)\r\n");
+  terminal.start_program("wine cmd /c " + e2e::shell_quote(e2e::wine_path(terminal.drive() / "probe.cmd") + " >" +
+                                                           e2e::wine_path(terminal.drive() / "probe-result")),
+                         "", "TL_E=" + e2e::shell_quote("\xC3\xA9"), true);
+  terminal.wait_for_exit(60s);
+  const bool reads_in_console_page = e2e::slurp(terminal.drive() / "probe-result").rfind("console", 0) == 0;
+  if (!reads_in_console_page) std::cout << "this cmd reads FOR /F files in another code page than the console's\n";
+  const char* const pages[] = {"437", "850", "65001", "1252"};
+  for (const char* page : pages) {
+    // check.cmd compares in cmd: the results file would hold the PATH in
+    // the console's code page.
+    e2e::write_file(terminal.drive() / "check.cmd",
+                    "@if \"%PATH%\"==\"%TL_WANT%\" (echo same) else (echo differ)\r\n@%SystemRoot%\\System32\\chcp.com\r\n");
+    const std::string results = e2e::wine_path(terminal.drive() / "results-same");
+    const std::string environment = "TL_PATH=" + e2e::shell_quote(letters) + " TL_WANT=" +
+                                    e2e::shell_quote(letters + ";C:\\Y");
+    Result got = run("/A C:\\Y", "C:\\OLD", false, "%SystemRoot%\\System32\\chcp.com " + std::string(page) + " >nul\r\nset \"PATH=%TL_PATH%\"\r\n",
+                     " & >" + results + " " + e2e::wine_path(terminal.drive() / "check.cmd"), environment);
+    EXPECT_EQ(got.code, 0) << page;
+    const std::string same = e2e::slurp(terminal.drive() / "results-same");
+    if (reads_in_console_page) {
+      EXPECT_EQ(same.substr(0, 4), "same") << page << ": " << got.path;
+    }
+    EXPECT_NE(same.find(page), std::string::npos) << "the code page given back: " << same;
+
+    got = run("/A C:\\Y", "C:\\OLD", false, "%SystemRoot%\\System32\\chcp.com " + std::string(page) + " >nul\r\nset \"PATH=%TL_PATH%\"\r\n",
+              "", "TL_PATH=" + e2e::shell_quote(polish));
+    EXPECT_EQ(got.code, 2) << page;
+    EXPECT_TRUE(pane_shows("where a character was lost")) << page << "\n" << terminal.screen_text();
+  }
+}
+
+// Up to the longest PATH that cmd can set, and one line that refuses a
+// longer one; the caller's cmd goes on either way.
+TEST_F(TlCmd, LongPathsWorkUpToWhatCmdCanSet) {
+  const auto path_of = [](std::size_t length) {
+    std::string path;
+    for (int entry = 0; path.size() < length; ++entry)
+      path += (path.empty() ? "" : ";") + std::string("C:\\") + std::to_string(entry) + std::string(90, 'd');
+    return path.substr(0, length);
+  };
+  for (const std::size_t length : {std::size_t{4000}, std::size_t{8000}}) {
+    const std::string path = path_of(length - 5);
+    const Result got = run("/A C:\\Y", path);
+    EXPECT_EQ(got.code, 0) << length;
+    EXPECT_EQ(got.path, path + ";C:\\Y") << length;
+  }
+  const std::string path = path_of(8000);
+  const Result got = run("/A C:\\" + std::string(995, 'Y'), path);
+  EXPECT_EQ(got.code, 2);
+  EXPECT_EQ(got.path, path);
+  EXPECT_TRUE(pane_shows("the new PATH is longer than the 8100 characters")) << terminal.screen_text();
+  EXPECT_TRUE(temp_is_clean());
+}
+
+// tl typed in cmd is tl.cmd, even with the program in the same folder; tl
+// --undo puts back the PATH from before, once.
+TEST_F(TlCmd, BareTlChangesThePathAndUndoPutsItBack) {
+  const std::string folder = e2e::wine_path(e2e::windows_build_directory());
+  Result got = run("", "C:\\OLD", false, "set \"PATH=" + folder + ";C:\\DOS\"\r\ntl /A C:\\X\r\n");
+  EXPECT_EQ(got.code, 0);
+  EXPECT_EQ(got.path, folder + ";C:\\DOS;C:\\X");
+  EXPECT_TRUE(pane_shows("tl: not directories in the new PATH: 'C:\\DOS' 'C:\\X'; tl --undo puts back the"))
+      << terminal.screen_text();
+
+  got = run("", "C:\\OLD", false, "set \"PATH=" + folder + ";C:\\DOS\"\r\ntl /A C:\\X\r\n", " & tl --undo");
+  EXPECT_EQ(got.code, 0);
+  EXPECT_EQ(got.path, folder + ";C:\\DOS");
+  EXPECT_TRUE(pane_shows("tl: PATH restored: '" + folder + ";C:\\DOS'")) << terminal.screen_text();
+
+  got = run("", "C:\\OLD", false, "set \"PATH=" + folder + ";C:\\DOS\"\r\ntl /A C:\\X\r\n", " & tl --undo & tl --undo");
+  EXPECT_EQ(got.code, 1);
+  EXPECT_EQ(got.path, folder + ";C:\\DOS");
+  EXPECT_TRUE(pane_shows("tl: nothing to undo")) << terminal.screen_text();
+  EXPECT_TRUE(temp_is_clean());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// tl.exe under wine as a process without a console, as from a pipeline or
+// trelvane.exe under wine as a process without a console, as from a pipeline or
 // a service: what goes to standard output (lines in CR LF), what goes to
 // standard error, and the screens, which need a console.
 
@@ -33,7 +33,7 @@ class TlExeWithoutConsole : public ::testing::Test {
     environment["PATH"] = "/usr/local/bin:/usr/bin:/bin";
     environment["HOME"] = drive.string();
     environment["TRELVANE_DRIVE"] = e2e::wine_path(drive);
-    std::vector<std::string> words = {(e2e::windows_build_directory() / "tl.exe").string()};
+    std::vector<std::string> words = {e2e::windows_program().string()};
     words.insert(words.end(), arguments.begin(), arguments.end());
     return e2e::run_detached(words, environment, "wine");
   }
@@ -95,7 +95,7 @@ TEST_F(TlExeWithoutConsole, UsersFilesGoToTheRoamingAppData) {
   environment["PATH"] = "/usr/local/bin:/usr/bin:/bin";
   environment["HOME"] = drive.string();
   const e2e::ProcessResult result =
-      e2e::run_detached({(e2e::windows_build_directory() / "tl.exe").string(), "/A", "C:\\X"}, environment, "wine");
+      e2e::run_detached({e2e::windows_program().string(), "/A", "C:\\X"}, environment, "wine");
   EXPECT_EQ(result.exit_code, 0) << result.standard_error;
   const std::string batch = e2e::slurp(roaming / "Trelvane" / "do.bat");
   fs::remove_all(roaming / "Trelvane", ignored);

@@ -1,5 +1,5 @@
 #!/bin/sh
-# The Windows build under wine: tl.exe /S and /A DIR, and tl.cmd /A DIR,
+# The Windows build under wine: trelvane.exe /S and /A DIR, and tl.cmd /A DIR,
 # beside the reference, a plain PATH assignment in cmd (cmd /c set
 # PATH=...), and cmd doing nothing, in one hyperfine run without a console.
 # Prints each command's mean and median and their ratios to the reference.
@@ -20,8 +20,8 @@ for tool in hyperfine wine; do
         exit 2
     fi
 done
-if [ ! -f "$build/tl.exe" ] || [ ! -f "$build/tl.cmd" ]; then
-    echo "wine-bench: no tl.exe and tl.cmd in $build; build them first (the README's Windows build command)" >&2
+if [ ! -f "$build/trelvane.exe" ] || [ ! -f "$build/tl.cmd" ]; then
+    echo "wine-bench: no trelvane.exe and tl.cmd in $build; build them first (the README's Windows build command)" >&2
     exit 2
 fi
 build=$(cd "$build" && pwd)
@@ -31,7 +31,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tl-wine-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 drive="Z:$(echo "$work" | tr / '\\')"
 export TRELVANE_DRIVE="$drive" TEMP="$drive" TMP="$drive"
-tl="Z:$(echo "$build/tl.exe" | tr / '\\')"
+tl="Z:$(echo "$build/trelvane.exe" | tr / '\\')"
 tl_cmd="Z:$(echo "$build/tl.cmd" | tr / '\\')"
 
 hyperfine --shell=none --ignore-failure --warmup 5 --min-runs 30 --style basic --export-json "$work/results.json" \

@@ -268,7 +268,12 @@ void ConsoleMachine::finish(bool clear_drawn_screen) {
   if (lock.held()) restore_console(host_);
 }
 
+// tl.cmd cannot hand its arguments on through a command line without cmd
+// reading them a second time, which would run an "&" that the user escaped.
+// It hands them over in TRELVANE_ARGUMENTS instead, as the text after the
+// program's name.
 std::vector<std::string> ConsoleMachine::command_words() const {
+  if (const auto arguments = host_variable(L"TRELVANE_ARGUMENTS")) return command_line_words(dos_text(*arguments));
   const std::string line = dos_text(GetCommandLineW());
   return command_line_words(command_tail(line));
 }

@@ -63,7 +63,7 @@ class ConsoleMachine : public Machine {
   // standard error is a console; else empty.
   std::string wrapper_hint();
   // The words of the command line after the program's name, in code page
-  // 437.
+  // 437; those of TRELVANE_ARGUMENTS instead when it is set (tl.cmd).
   std::vector<std::string> command_words() const;
 
  private:
