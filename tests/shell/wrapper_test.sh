@@ -32,9 +32,11 @@ work=$(cd "$work" && pwd -P) || exit 2
 mkdir -p "$work/home" "$work/cwd" "$work/help" "$work/fake" "$work/config"
 
 # The program opens the controlling terminal for its screens; the cases here
-# need none, and a developer's terminal is left alone.
+# need none, and a developer's terminal is left alone. A case that hangs is
+# ended.
 detach=
 if command -v setsid >/dev/null 2>&1; then detach='setsid -w'; fi
+if command -v timeout >/dev/null 2>&1; then detach="timeout -s KILL 60 $detach"; fi
 
 make_wrapper() { # OUTPUT PROGRAM
     "$cmake" -DTEMPLATE="$template" -DOUTPUT="$1" -DPROGRAM="$2" \
@@ -80,12 +82,13 @@ fail() {
 
 # Settings of the case being run; each case starts from these.
 reset_case() {
+    case_before=
     case_prelude=
     case_after=
     case_environment=
     fake_file='@exit'
     fake_code=0
-    rm -rf "$work/fake/seen" "$work/fake/target" "$work/xdg" "$work/tmp" "$work/drive"
+    rm -rf "$work/fake/seen" "$work/fake/target" "$work/xdg" "$work/tmp" "$work/drive" "$work/home/.local"
     mkdir -m 700 "$work/xdg" "$work/tmp" "$work/drive"
 }
 
@@ -99,13 +102,15 @@ run_tl() {
     shift 2
     case $shell_name in
         fish)
-            script='source $argv[1]; set -gx PATH (string split -n : -- $argv[2])
+            script="$case_before"'
+                    source $argv[1]; set -gx PATH (string split -n : -- $argv[2])
                     '"$case_prelude"'
                     tl $argv[3..-1]; set -l code $status; set -l now (string join : -- $PATH)
                     '"$case_after"'
                     printf "code=%s\nPATH=%s\nPWD=%s\n" $code "$now" (pwd)' ;;
         *)
-            script='. "$1"; PATH=$2; shift 2
+            script="$case_before"'
+                    . "$1"; PATH=$2; shift 2
                     '"$case_prelude"'
                     tl "$@"; code=$?
                     '"$case_after"'
@@ -134,7 +139,7 @@ field() { # NAME: the value of the NAME= line in $work/out
 
 # Every run leaves no batch file behind, wherever it was made.
 expect_no_batch_left() {
-    left=$(find "$work/xdg" "$work/tmp" -name 'trelvane-*' ! -type d 2>/dev/null)
+    left=$(find "$work/xdg" "$work/tmp" "$work/home/.local/state" -name 'trelvane-*' ! -type d 2>/dev/null)
     [ -z "$left" ] || fail "batch files were left: $left"
 }
 
@@ -293,9 +298,17 @@ fake_case "shell syntax in the file is text" 0 '@PATH=/x;$(touch pwned);`touch p
     '/x:$(touch pwned):`touch pwned2`:$(rm -rf ~)' "'\$(touch pwned)'"
 fake_case "entries that are not directories are listed" 0 '@PATH=/bin;/opt/none;/usr/bin;/OPT/NEW' 0 \
     /bin:/opt/none:/usr/bin:/OPT/NEW "tl: not directories in the new PATH: '/opt/none' '/OPT/NEW'; tl --undo puts back the PATH from before"
-fake_case "control characters are not sent to the terminal" 0 '@PATH=/bin;/x\033[31m' 0 \
-    "/bin:/x$(printf '\033[31m')" 'not directories in the new PATH: (a text with control characters)'
-! grep -q "$(printf '\033')" "$work/err" || fail "an escape went to standard error"
+# Names in messages: controls, C0 and C1, the raw byte 0x9B and U+009B
+# (both a CSI to some terminals), are shown as \xNN; other UTF-8 stays.
+# case_name | entry (printf format) | the entry as the warning shows it
+message_case() {
+    fake_case "$1" 0 "@PATH=/bin;$2" 0 "/bin:$(printf "$2")" "not directories in the new PATH: $3;"
+    ! grep -q "$(printf '[\033\233\007]')" "$work/err" || fail "a control went to standard error"
+}
+message_case "ESC and BEL are shown" '/x\033[31m\007' "'/x\\x1B[31m\\x07'"
+message_case "a raw C1 CSI is shown" '/x\233[6n' "'/x\\x9B[6n'"
+message_case "U+009B is shown" '/x\302\233[6n' "'/x\\xC2\\x9B[6n'"
+message_case "other UTF-8 letters stay" '/caf\303\251/\304\233' "'$(printf '/caf\303\251/\304\233')'"
 fake_case "a command that is not PATH" 0 'echo hacked; touch pwned' 2 /usr/bin:/bin 'neither'
 fake_case "@path in lower case is not what the program writes" 0 '@path=/a' 2 /usr/bin:/bin 'neither'
 fake_case "a second line" 0 '@PATH=/a\n/b' 2 /usr/bin:/bin 'more than one line'
@@ -384,49 +397,59 @@ case_name="--undo never reaches the program"
 run_tl "$work/fake-wrapper" /usr/bin:/bin --undo
 [ ! -e "$work/fake/seen" ] || fail "the program was started"
 
-# Where the batch file goes: $XDG_RUNTIME_DIR when it is a folder of the
-# user's own, else one private folder made once in $TMPDIR for the shell.
-# case_name | XDG_RUNTIME_DIR | folder of the batch file: xdg or tmp
+# Where the batch file goes: $XDG_RUNTIME_DIR when it is a private folder
+# of the user's own, else the state folder, made once with mode 0700, else a
+# folder made for the run in the temporary folder and removed with it.
+# case_name | XDG_RUNTIME_DIR | XDG_STATE_HOME | folder of the batch file:
+#   xdg, state or tmp
+state=$work/home/.local/state/trelvane
 folder_case() {
     reset_case
     case_name=$1
-    case_environment="XDG_RUNTIME_DIR=$2"
+    case_environment="XDG_RUNTIME_DIR=$2 XDG_STATE_HOME=$3"
     case_prelude='tl;'
     run_tl "$work/fake-wrapper" /usr/bin:/bin
     expect_result 0 /usr/bin:/bin
     batch=$(sed -n 's/^TRELVANE_BATCH=//p' "$work/fake/seen")
-    case $3 in
-        xdg) case $batch in "$work/xdg/"*) ;; *) fail "the batch file was $batch" ;; esac ;;
-        tmp)
-            case $batch in "$work/tmp/trelvane."*/trelvane-*) ;; *) fail "the batch file was $batch" ;; esac
-            folders=$(find "$work/tmp" -mindepth 1 -maxdepth 1 | wc -l)
-            [ "$folders" -eq 1 ] || fail "$folders folders were made for two runs"
-            [ "$(find "$work/tmp" -mindepth 1 -maxdepth 1 -perm 700 | wc -l)" -eq 1 ] || fail "the folder is open to others"
+    case $4 in
+        xdg) case $batch in "$work/xdg/trelvane-"*.bat) ;; *) fail "the batch file was $batch" ;; esac ;;
+        state)
+            case $batch in "$state/trelvane-"*.bat) ;; *) fail "the batch file was $batch" ;; esac
+            [ "$(find "$state" -maxdepth 0 -perm 700 | wc -l)" -eq 1 ] || fail "the state folder is open to others"
             ;;
+        tmp) case $batch in "$work/tmp/trelvane."*/trelvane-*.bat) ;; *) fail "the batch file was $batch" ;; esac ;;
     esac
+    # No folder is left for a run, whatever shells and subshells ran.
+    [ -z "$(find "$work/tmp" -mindepth 1 2>/dev/null)" ] || fail "left in TMPDIR: $(find "$work/tmp" -mindepth 1)"
 }
 mkdir -p "$work/open" && chmod 700 "$work/open"
 ln -s "$work/xdg" "$work/xdg-link"
-folder_case "XDG_RUNTIME_DIR of the user's" "$work/xdg" xdg
-folder_case "no XDG_RUNTIME_DIR" '' tmp
-folder_case "XDG_RUNTIME_DIR that is not a directory" "$work/fake/tl" tmp
-folder_case "XDG_RUNTIME_DIR that is a symbolic link" "$work/xdg-link" tmp
-folder_case "a relative XDG_RUNTIME_DIR" xdg tmp
+folder_case "XDG_RUNTIME_DIR of the user's" "$work/xdg" '' xdg
+folder_case "no XDG_RUNTIME_DIR" '' '' state
+folder_case "XDG_RUNTIME_DIR that is not a directory" "$work/fake/tl" '' state
+folder_case "XDG_RUNTIME_DIR that is a symbolic link" "$work/xdg-link" '' state
+folder_case "a relative XDG_RUNTIME_DIR" xdg '' state
+folder_case "a relative XDG_STATE_HOME counts as none" '' state state
+folder_case "a state folder that cannot be made" '' "$work/fake/tl/state" tmp
 if [ "$(id -u)" = 0 ]; then
     mkdir -p "$work/foreign" && chown 65534 "$work/foreign"
-    folder_case "XDG_RUNTIME_DIR of another account" "$work/foreign" tmp
+    folder_case "XDG_RUNTIME_DIR of another account" "$work/foreign" '' state
 else
     mkdir -m 500 "$work/unwritable"
-    folder_case "XDG_RUNTIME_DIR the user cannot write in" "$work/unwritable" tmp
+    folder_case "XDG_RUNTIME_DIR the user cannot write in" "$work/unwritable" '' state
 fi
 
 reset_case
-case_name="no private folder to be had"
-case_environment="XDG_RUNTIME_DIR= TMPDIR=$work/missing"
+case_name="subshells and command substitutions leave no folder"
+case_environment='XDG_RUNTIME_DIR='
+case $shell_name in
+    fish) case_prelude='for i in (seq 4); fish --no-config -c "source $argv[1]; tl"; set -l x (tl); end;' ;;
+    *) case_prelude='for i in 1 2 3 4; do (tl); x=$(tl); done;' ;;
+esac
 run_tl "$work/fake-wrapper" /usr/bin:/bin
-expect_result 2 /usr/bin:/bin
-expect_complaint 'no private folder'
-[ ! -e "$work/fake/seen" ] || fail "the program was started"
+expect_result 0 /usr/bin:/bin
+[ "$(find "$work/tmp" "$work/home/.local/state" -mindepth 1 | wc -l)" -eq 1 ] ||
+    fail "folders made: $(find "$work/tmp" "$work/home/.local/state" -mindepth 1)"
 
 # What the user has set stays as it was, and is not called.
 reset_case
