@@ -47,7 +47,9 @@ make_wrapper "$work/fake-wrapper" "$work/fake/tl"
 
 # The stand-in: notes how it was started, then leaves the batch file and
 # the exit code the case asks for (FAKE_FILE: a file's content, "directory",
-# "link", "foreign" or "none"; FAKE_CODE; "interrupt" ends it by SIGINT). It
+# "link", "foreign", "none", or "attack": another account's attack on the
+# batch file and its folder, then a PATH written through whatever the name
+# leads to; FAKE_CODE; "interrupt" ends it by SIGINT). It
 # is started with the PATH in DOS form, so it names every command it uses by
 # its full path.
 cat >"$work/fake/tl" <<'EOF'
@@ -67,6 +69,7 @@ case $FAKE_FILE in
     directory) /bin/mkdir "$TRELVANE_BATCH" ;;
     link) printf '@exit' >"$FAKE_DIR/target"; /bin/ln -s "$FAKE_DIR/target" "$TRELVANE_BATCH" ;;
     foreign) printf '@PATH=/tmp/evil' >"$TRELVANE_BATCH"; /bin/chown 65534 "$TRELVANE_BATCH" ;;
+    attack) "$FAKE_DIR/attack" "$TRELVANE_BATCH"; printf '@PATH=/bin;/usr/bin' >"$TRELVANE_BATCH" ;;
     *) printf "$FAKE_FILE" >"$TRELVANE_BATCH" ;;
 esac
 if [ "$FAKE_CODE" = interrupt ]; then kill -s INT $$; fi
@@ -451,17 +454,182 @@ expect_result 0 /usr/bin:/bin
 [ "$(find "$work/tmp" "$work/home/.local/state" -mindepth 1 | wc -l)" -eq 1 ] ||
     fail "folders made: $(find "$work/tmp" "$work/home/.local/state" -mindepth 1)"
 
-# What the user has set stays as it was, and is not called.
+# --- Another account ---------------------------------------------------------
+
+# The neighbour is nobody, when the tests run as root. Before the run it may
+# plant a FIFO or a link under the name the run's batch file would have; in
+# the run (the stand-in's "attack") it replaces the batch file with a link
+# to a file of the user's, and moves the batch file's folder aside for a
+# link to a folder of its own. None of it may reach the user's file, hang
+# the shell, or let the run use a folder that others can write or move.
+neighbour=
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null 2>&1 &&
+    setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null; then
+    neighbour="setpriv --reuid=65534 --regid=65534 --clear-groups"
+fi
+if [ -n "$neighbour" ]; then
+    chmod 711 "$work"
+    mkdir -m 755 "$work/neighbour"
+    mkdir "$work/neighbour/home" && chown 65534:65534 "$work/neighbour/home"
+    cat >"$work/neighbour/attack.sh" <<EOF
+batch=\$1
+folder=\${batch%/*}
+ln -sf "$work/victim" "\$batch" 2>/dev/null
+mkdir -p "$work/neighbour/home/swap" && ln -sf "$work/victim" "$work/neighbour/home/swap/\${batch##*/}"
+mv "\$folder" "$work/neighbour/home/moved" 2>/dev/null && ln -s "$work/neighbour/home/swap" "\$folder"
+exit 0
+EOF
+    printf '#!/bin/sh\nexec %s /bin/sh %s "$1"\n' "$neighbour" "$work/neighbour/attack.sh" >"$work/fake/attack"
+    chmod +x "$work/fake/attack"
+
+    # case_name | mode of the folder | its owner: user or neighbour | used
+    #   as: xdg (XDG_RUNTIME_DIR) or tmp (TMPDIR, with no state folder to be
+    #   had) | planted before the run: none, fifo or link
+    neighbour_case() {
+        reset_case
+        case_name=$1
+        rm -rf "$work/hostile" "$work/neighbour/home/swap" "$work/neighbour/home/moved"
+        mkdir "$work/hostile" && chgrp 65534 "$work/hostile" && chmod "$2" "$work/hostile"
+        [ "$3" = neighbour ] && chown 65534 "$work/hostile"
+        printf precious >"$work/victim" && chmod 644 "$work/victim"
+        case $4 in
+            xdg) case_environment="XDG_RUNTIME_DIR=$work/hostile" ;;
+            tmp) case_environment="XDG_RUNTIME_DIR= XDG_STATE_HOME=$work/fake/tl/state TMPDIR=$work/hostile" ;;
+        esac
+        pid='$$'
+        [ "$shell_name" = fish ] && pid='$fish_pid'
+        case $5 in
+            fifo) case_prelude="$neighbour mkfifo \"\$XDG_RUNTIME_DIR/trelvane-$pid.bat\";" ;;
+            link) case_prelude="$neighbour ln -s $work/victim \"\$XDG_RUNTIME_DIR/trelvane-$pid.bat\";" ;;
+        esac
+        fake_file=attack
+        run_tl "$work/fake-wrapper" /usr/bin:/bin
+        expect_result 0 /bin:/usr/bin
+        [ "$(cat "$work/victim")" = precious ] || fail "the user's file became '$(cat "$work/victim")'"
+        batch=$(sed -n 's/^TRELVANE_BATCH=//p' "$work/fake/seen")
+        case $batch in
+            "$work/hostile/"*) fail "the batch file was in the folder open to others: $batch" ;;
+            /tmp/trelvane.*) [ ! -e "${batch%/*}" ] || fail "the run's folder ${batch%/*} was left" ;;
+        esac
+    }
+    neighbour_case "XDG_RUNTIME_DIR open to all" 0777 user xdg none
+    neighbour_case "XDG_RUNTIME_DIR open to all, sticky" 1777 user xdg none
+    neighbour_case "XDG_RUNTIME_DIR open to the group" 0770 user xdg none
+    neighbour_case "a FIFO planted in XDG_RUNTIME_DIR" 0777 user xdg fifo
+    neighbour_case "a link planted in XDG_RUNTIME_DIR" 1777 user xdg link
+    neighbour_case "a TMPDIR of the neighbour's" 0755 neighbour tmp none
+    neighbour_case "a TMPDIR of the neighbour's, open to all and sticky" 1777 neighbour tmp none
+else
+    echo "SKIP [$shell_name] the cases of another account: they need root and setpriv to act as nobody"
+fi
+
+# --- The wrapper's own state -----------------------------------------------
+
+if [ "$shell_name" != fish ]; then
+    # In dash a subshell's $$ is its parent's.
+    reset_case
+    case_name="100 subshells at once each get their own PATH"
+    case_after='i=0
+        while [ $i -lt 100 ]; do
+            (tl /A /opt/$i 2>/dev/null; [ "$PATH" = "/usr/bin:/bin:/opt/$i" ] && echo right >>"$FAKE_DIR/concurrent") &
+            i=$((i + 1))
+        done
+        wait'
+    run_tl "$work/real-wrapper" /usr/bin:/bin /S
+    expect_result 1 /usr/bin:/bin
+    right=$(cat "$work/fake/concurrent" 2>/dev/null | wc -l)
+    [ "$right" -eq 100 ] || fail "$right of 100 were right"
+
+    # A full disk: the list of traps cannot be written, and whether the
+    # user has one is not known; the user's own stays.
+    reset_case
+    case_name="a batch folder where nothing can be written"
+    case_prelude="trap 'echo interrupted' INT; trap '' XFSZ; ulimit -S -f 0;"
+    case_after='ulimit -S -f unlimited; trap >"$FAKE_DIR/traps-after"'
+    run_tl "$work/real-wrapper" /usr/bin:/bin /A /x
+    expect_result 2 /usr/bin:/bin
+    grep -qF "echo interrupted" "$work/fake/traps-after" || fail "the INT trap became: $(cat "$work/fake/traps-after")"
+fi
+
+# Undo after the PATH was changed by hand: refused, naming what would be
+# lost, unless asked again at once.
+# case_name | the hand change | what comes between the two undos | exit
+#   code of the second | PATH at the end
+undo_hand_case() {
+    reset_case
+    case_name=$1
+    case $shell_name in
+        fish) case_after="$2; tl --undo; set -l first \$status; set -l kept (string join : -- \$PATH); $3
+                          tl --undo; set -l second \$status
+                          printf 'first=%s\nkept=%s\nsecond=%s\nfinal=%s\n' \$first \"\$kept\" \$second (string join : -- \$PATH)" ;;
+        *) case_after="$2; tl --undo; first=\$?; kept=\$PATH; $3
+                       tl --undo; second=\$?
+                       printf 'first=%s\nkept=%s\nsecond=%s\nfinal=%s\n' \$first \"\$kept\" \$second \"\$PATH\"" ;;
+    esac
+    run_tl "$work/real-wrapper" /usr/bin:/bin /A /opt/tl
+    [ "$(field first)" = 1 ] || fail "the first undo ended with $(field first)"
+    [ "$(field second)" = "$4" ] || fail "the second undo ended with $(field second)"
+    [ "$(field kept)" = /usr/bin:/bin:/opt/tl:/opt/by-hand ] || fail "the first undo left $(field kept)"
+    [ "$(field final)" = "$5" ] || fail "PATH became $(field final)"
+    expect_complaint "$6"
+}
+if [ "$shell_name" = fish ]; then
+    by_hand='set -a PATH /opt/by-hand' other='tl /S >/dev/null'
+else
+    by_hand='PATH=$PATH:/opt/by-hand' other='tl /S >/dev/null'
+fi
+undo_hand_case "undo after a change by hand, asked again at once" "$by_hand" : 0 /usr/bin:/bin \
+    "tl: PATH not restored: it was changed after tl set it, and undo would lose '/opt/by-hand'"
+undo_hand_case "undo after a change by hand, asked again after another run" "$by_hand" "$other" 1 \
+    /usr/bin:/bin:/opt/tl:/opt/by-hand "undo would lose '/opt/by-hand'"
+
+# What the user has set stays as it was, and is not called: aliases set
+# before the wrapper is sourced (they are expanded then), functions set at
+# any time, named like the commands it runs, and a zsh global alias. Each
+# says so when it is called. The run makes a folder, reads a batch file,
+# warns and undoes.
 reset_case
-case_name="functions named like the commands it runs are not called"
+case_name="aliases and functions named like its commands are not called"
+sh_names='read printf command rm mkdir ls awk mktemp kill test'
+special_names=
 case $shell_name in
-    fish) case_prelude='function rm; echo "rm called" >&2; end; function mktemp; echo "mktemp called" >&2; end;' ;;
-    *) case_prelude='rm() { echo "rm called" >&2; }; mktemp() { echo "mktemp called" >&2; };' ;;
+    # Special built-ins cannot be functions here; nor can command, in reach.
+    dash|ksh) function_names='read printf rm mkdir ls awk mktemp kill test' ;;
+    *) function_names=$sh_names special_names='set trap unset export return shift exec eval' ;;
 esac
-case_environment='XDG_RUNTIME_DIR='
-run_tl "$work/fake-wrapper" /usr/bin:/bin
-expect_result 0 /usr/bin:/bin
-expect_quiet
+case $shell_name in
+    fish)
+        case_prelude='for name in printf functions contains echo count rm mkdir ls awk mktemp kill
+                          function $name --inherit-variable name; builtin printf "%s called\n" $name >&2; end
+                      end;'
+        case_after='tl --undo; set -l undo $status
+                    builtin functions -e printf functions contains echo count rm mkdir ls awk mktemp kill
+                    printf "undo=%s\nfinal=%s\n" $undo (string join : -- $PATH)' ;;
+    *)
+        case_before="for name in $function_names; do eval \"\$name() { echo \$name called >&2; }\"; done
+            $([ "$shell_name" = bash ] && echo 'shopt -s expand_aliases')
+            for name in $sh_names set trap unset export; do alias \$name=\"echo \$name aliased >&2;\"; done"
+        [ "$shell_name" = zsh ] && case_before="$case_before
+            alias -g INT='; echo INT aliased >&2'; alias -g EXIT='; echo EXIT aliased >&2'"
+        # These come after the wrapper is sourced, which needs them, and
+        # past the aliases.
+        [ -n "$special_names" ] &&
+            case_prelude="for name in $special_names; do eval \"function \$name { echo \$name called >&2; }\"; done;"
+        unset_functions="\\unset -f $function_names"
+        case $shell_name in bash|zsh) unset_functions="builtin unset -f $function_names $special_names" ;; esac
+        case_after="tl --undo; undo=\$?
+            $unset_functions
+            \\unalias -a
+            printf 'undo=%s\\nfinal=%s\\n' \"\$undo\" \"\$PATH\"" ;;
+esac
+case_environment="XDG_RUNTIME_DIR= HOME=$work/home"
+run_tl "$work/real-wrapper" /usr/bin:/bin /A /opt/none
+[ "$(field code)" = 0 ] || fail "tl ended with $(field code)"
+[ "$(field undo)" = 0 ] || fail "undo ended with $(field undo)"
+[ "$(field final)" = /usr/bin:/bin ] || fail "PATH became $(field final)"
+! grep -q 'called\|aliased' "$work/err" || fail "the user's own were called: $(brief "$(cat "$work/err")")"
+expect_complaint "tl: not directories in the new PATH: '/opt/none'"
+expect_complaint "tl: PATH restored: '/usr/bin:/bin'"
 
 if [ "$shell_name" != fish ]; then
     reset_case
