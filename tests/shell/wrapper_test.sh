@@ -327,6 +327,70 @@ fi
 fake_case "a PATH from a run that ended with exit code 1" 1 '@PATH=/evil' 1 /usr/bin:/bin ''
 fake_case "a PATH from a run that ended with exit code 2" 2 '@PATH=/evil' 2 /usr/bin:/bin ''
 
+# The batch file as the command processor runs it: %NAME%, %% and %0 to %9
+# put in, in one pass, with the variables of the program's environment.
+# The stand-in writes what the program writes for a stored path chosen in
+# the menu: the text padded to 70 characters.
+# case_name | batch text after @PATH= | a variable the shell exports (NAME=VALUE,
+#   or "" for none) | exit code of tl | PATH afterwards | complaint
+substitution_case() {
+    reset_case
+    case_name=$1
+    # The stand-in takes its text as a printf format.
+    fake_file="@PATH=$(printf '%-70s' "$2" | sed 's/[%\\]/&&/g')"
+    case $3 in
+        '') ;;
+        *) name=${3%%=*} value=${3#*=}
+            case $shell_name in
+                fish) case_prelude="set -gx $name '$value'; set TL_LOCAL /secret;" ;;
+                *) case_prelude="export $name='$value'; TL_LOCAL=/secret;" ;;
+            esac ;;
+    esac
+    run_tl "$work/fake-wrapper" /usr/bin:/bin
+    expect_result "$4" "$5"
+    if [ -n "${6-}" ]; then expect_complaint "$6"; fi
+}
+substitution_case "a stored path before the PATH" '/opt/x;%PATH%' '' 0 /opt/x:/usr/bin:/bin
+substitution_case "the home folder's bin" '%HOME%/bin;/usr/bin;/bin' '' 0 "$work/home/bin:/usr/bin:/bin"
+substitution_case "an unset variable gives nothing" '/opt/x;%UNSET_VARIABLE%;/usr/bin' '' 0 /opt/x:/usr/bin
+substitution_case "a name not set is looked up in upper case" '%path%;/z' '' 0 /usr/bin:/bin:/z
+substitution_case "a name set in lower case is found as it is" '%tl_low%;/z' 'tl_low=/low' 0 /low:/z
+substitution_case "a % that starts no substitution stays" '/opt/100%;%PATH%' '' 0 /opt/100%:/usr/bin:/bin
+substitution_case "%% gives one %" '/opt/50%%;/bin;%%' '' 0 /opt/50%:/bin:%
+substitution_case "%0 to %9 give nothing" '/opt/%1x;/bin%9' '' 0 /opt/x:/bin
+substitution_case "a / or a blank ends no name" '%HOME/bin%;%a b%;/bin' '' 0 '%HOME/bin%:%a b%:/bin'
+substitution_case "%ProgramFiles(x86)% is a name, and unset" '/x;%ProgramFiles(x86)%;/bin' '' 0 /x:/bin
+substitution_case "a value is put in once, never looked at again" '%TL_A%;/bin' 'TL_A=%PATH%' 0 '%PATH%:/bin'
+substitution_case "command substitution in a value is text" '/x;%TL_CMD%' "TL_CMD=\$(touch $work/pwned-cmd)" 0 \
+    "/x:\$(touch $work/pwned-cmd)"
+substitution_case "backquotes in a value are text" '/x;%TL_BQ%;/y' 'TL_BQ=`id`' 0 '/x:`id`:/y'
+substitution_case "a variable the shell does not export is not the program's" '/x;%TL_LOCAL%;/bin' 'TL_OTHER=1' 0 /x:/bin
+substitution_case "a value with : is refused" '/x;%TL_COLON%' 'TL_COLON=/a:/b' 2 /usr/bin:/bin "the entry '/a:/b' of the new PATH holds \":\""
+substitution_case "a value with a line end is refused" '/x;%TL_LINES%' 'TL_LINES=/a
+/b' 2 /usr/bin:/bin "the entry '/a\\x0A/b' of the new PATH holds a line end"
+substitution_case "a PATH left empty is refused" '%UNSET_VARIABLE%;%%UNSET%%' '' 0 '%UNSET%'
+substitution_case "nothing but unset variables would empty the PATH" '%UNSET_VARIABLE%;%UNSET%' '' 2 /usr/bin:/bin \
+    'the new PATH would be empty'
+
+# The real program, and the PATH that the shell hands it.
+# case_name | start PATH | exit code | PATH afterwards | complaint | arguments
+real_substitution_case() {
+    reset_case
+    case_name=$1 start=$2 want_code=$3 want_path=$4 complaint=$5
+    shift 5
+    run_tl "$work/real-wrapper" "$start" "$@"
+    expect_result "$want_code" "$want_path"
+    if [ -n "$complaint" ]; then expect_complaint "$complaint"; fi
+}
+real_substitution_case "a new path before the PATH" /usr/bin:/bin 0 /OPT/Y:/usr/bin:/bin '' '/opt/y;%PATH%'
+real_substitution_case "a directory appended holding %PATH%" /usr/bin:/bin 0 /usr/bin:/bin:/opt/z:/usr/bin:/bin '' \
+    /A '/opt/z;%PATH%'
+for entry in '/opt/%HOME%' '/opt/50%%' '/opt/%5'; do
+    real_substitution_case "a current entry $entry is refused" "/usr/bin:$entry:/bin" 2 "/usr/bin:$entry:/bin" \
+        "tl: PATH unchanged: the entry '$entry' holds %NAME%, %% or %0 to %9" /A /x
+done
+real_substitution_case "a current entry with a % alone passes" /usr/bin:/opt/100%:/bin 0 /usr/bin:/opt/100%:/bin:/x '' /A /x
+
 # Long batch files, which some shells read otherwise than short ones.
 # case_name | batch file | exit code of tl | PATH afterwards | complaint
 medium_path=/usr/bin:/bin
@@ -531,14 +595,17 @@ if [ "$shell_name" != fish ]; then
     case_name="100 subshells at once each get their own PATH"
     case_after='i=0
         while [ $i -lt 100 ]; do
-            (tl /A /opt/$i 2>/dev/null; [ "$PATH" = "/usr/bin:/bin:/opt/$i" ] && echo right >>"$FAKE_DIR/concurrent") &
+            (tl /A /opt/$i 2>"$FAKE_DIR/concurrent-$i"; code=$?
+             if [ "$PATH" = "/usr/bin:/bin:/opt/$i" ]; then echo right >>"$FAKE_DIR/concurrent"
+             else echo "$i: exit code $code, PATH $PATH, $(cat "$FAKE_DIR/concurrent-$i")" >>"$FAKE_DIR/concurrent-wrong"; fi) &
             i=$((i + 1))
         done
         wait'
     run_tl "$work/real-wrapper" /usr/bin:/bin /S
     expect_result 1 /usr/bin:/bin
     right=$(cat "$work/fake/concurrent" 2>/dev/null | wc -l)
-    [ "$right" -eq 100 ] || fail "$right of 100 were right"
+    [ "$right" -eq 100 ] || fail "$right of 100 were right: $(cat "$work/fake/concurrent-wrong")"
+    rm -f "$work/fake/concurrent"*
 
     # A full disk: the list of traps cannot be written, and whether the
     # user has one is not known; the user's own stays.
