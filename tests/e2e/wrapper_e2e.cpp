@@ -309,6 +309,20 @@ TEST_P(InstalledWrapperInShell, TwoRunsAtOnceEachGetTheirOwnResult) {
   EXPECT_TRUE(batch_files(runtime_).empty());
 }
 
+// The batch file as the command processor runs it: a stored path that
+// builds on the PATH, and one on a variable, chosen in the menu.
+TEST_P(InstalledWrapperInShell, AStoredPathChosenInTheMenuBuildsOnThePathAndTheHomeFolder) {
+  write_file(terminal_->drive() / "PATH.CFG", editor_store({"/opt/x;%PATH%", "%HOME%/bin;/usr/bin;/bin"}));
+  std::string path;
+  EXPECT_EQ(run_in_shell(*terminal_, *shell_, "tl", path, {"Enter"}), 0);
+  EXPECT_EQ(path, std::string("/opt/x:") + start_path);
+  EXPECT_EQ(run_in_shell(*terminal_, *shell_, "tl --undo", path), 0);
+  EXPECT_EQ(path, start_path);
+  EXPECT_EQ(run_in_shell(*terminal_, *shell_, "tl", path, {"Down", "Enter"}), 0);
+  EXPECT_EQ(path, terminal_->drive().string() + "/bin:/usr/bin:/bin");
+  EXPECT_TRUE(batch_files(runtime_).empty());
+}
+
 TEST_P(InstalledWrapperInShell, ABlankEntryChosenLeavesThePathWithAMessageAndExitCode2) {
   write_file(terminal_->drive() / "PATH.CFG", editor_store({"/opt/menu/bin", ""}));
   std::string path;

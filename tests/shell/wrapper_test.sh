@@ -32,9 +32,11 @@ work=$(cd "$work" && pwd -P) || exit 2
 mkdir -p "$work/home" "$work/cwd" "$work/help" "$work/fake" "$work/config"
 
 # The program opens the controlling terminal for its screens; the cases here
-# need none, and a developer's terminal is left alone.
+# need none, and a developer's terminal is left alone. A case that hangs is
+# ended.
 detach=
 if command -v setsid >/dev/null 2>&1; then detach='setsid -w'; fi
+if command -v timeout >/dev/null 2>&1; then detach="timeout -s KILL 60 $detach"; fi
 
 make_wrapper() { # OUTPUT PROGRAM
     "$cmake" -DTEMPLATE="$template" -DOUTPUT="$1" -DPROGRAM="$2" \
@@ -45,7 +47,9 @@ make_wrapper "$work/fake-wrapper" "$work/fake/tl"
 
 # The stand-in: notes how it was started, then leaves the batch file and
 # the exit code the case asks for (FAKE_FILE: a file's content, "directory",
-# "link", "foreign" or "none"; FAKE_CODE; "interrupt" ends it by SIGINT). It
+# "link", "foreign", "none", or "attack": another account's attack on the
+# batch file and its folder, then a PATH written through whatever the name
+# leads to; FAKE_CODE; "interrupt" ends it by SIGINT). It
 # is started with the PATH in DOS form, so it names every command it uses by
 # its full path.
 cat >"$work/fake/tl" <<'EOF'
@@ -65,6 +69,7 @@ case $FAKE_FILE in
     directory) /bin/mkdir "$TRELVANE_BATCH" ;;
     link) printf '@exit' >"$FAKE_DIR/target"; /bin/ln -s "$FAKE_DIR/target" "$TRELVANE_BATCH" ;;
     foreign) printf '@PATH=/tmp/evil' >"$TRELVANE_BATCH"; /bin/chown 65534 "$TRELVANE_BATCH" ;;
+    attack) "$FAKE_DIR/attack" "$TRELVANE_BATCH"; printf '@PATH=/bin;/usr/bin' >"$TRELVANE_BATCH" ;;
     *) printf "$FAKE_FILE" >"$TRELVANE_BATCH" ;;
 esac
 if [ "$FAKE_CODE" = interrupt ]; then kill -s INT $$; fi
@@ -80,12 +85,13 @@ fail() {
 
 # Settings of the case being run; each case starts from these.
 reset_case() {
+    case_before=
     case_prelude=
     case_after=
     case_environment=
     fake_file='@exit'
     fake_code=0
-    rm -rf "$work/fake/seen" "$work/fake/target" "$work/xdg" "$work/tmp" "$work/drive"
+    rm -rf "$work/fake/seen" "$work/fake/target" "$work/xdg" "$work/tmp" "$work/drive" "$work/home/.local"
     mkdir -m 700 "$work/xdg" "$work/tmp" "$work/drive"
 }
 
@@ -99,13 +105,15 @@ run_tl() {
     shift 2
     case $shell_name in
         fish)
-            script='source $argv[1]; set -gx PATH (string split -n : -- $argv[2])
+            script="$case_before"'
+                    source $argv[1]; set -gx PATH (string split -n : -- $argv[2])
                     '"$case_prelude"'
                     tl $argv[3..-1]; set -l code $status; set -l now (string join : -- $PATH)
                     '"$case_after"'
                     printf "code=%s\nPATH=%s\nPWD=%s\n" $code "$now" (pwd)' ;;
         *)
-            script='. "$1"; PATH=$2; shift 2
+            script="$case_before"'
+                    . "$1"; PATH=$2; shift 2
                     '"$case_prelude"'
                     tl "$@"; code=$?
                     '"$case_after"'
@@ -134,7 +142,7 @@ field() { # NAME: the value of the NAME= line in $work/out
 
 # Every run leaves no batch file behind, wherever it was made.
 expect_no_batch_left() {
-    left=$(find "$work/xdg" "$work/tmp" -name 'trelvane-*' ! -type d 2>/dev/null)
+    left=$(find "$work/xdg" "$work/tmp" "$work/home/.local/state" -name 'trelvane-*' ! -type d 2>/dev/null)
     [ -z "$left" ] || fail "batch files were left: $left"
 }
 
@@ -293,9 +301,17 @@ fake_case "shell syntax in the file is text" 0 '@PATH=/x;$(touch pwned);`touch p
     '/x:$(touch pwned):`touch pwned2`:$(rm -rf ~)' "'\$(touch pwned)'"
 fake_case "entries that are not directories are listed" 0 '@PATH=/bin;/opt/none;/usr/bin;/OPT/NEW' 0 \
     /bin:/opt/none:/usr/bin:/OPT/NEW "tl: not directories in the new PATH: '/opt/none' '/OPT/NEW'; tl --undo puts back the PATH from before"
-fake_case "control characters are not sent to the terminal" 0 '@PATH=/bin;/x\033[31m' 0 \
-    "/bin:/x$(printf '\033[31m')" 'not directories in the new PATH: (a text with control characters)'
-! grep -q "$(printf '\033')" "$work/err" || fail "an escape went to standard error"
+# Names in messages: controls, C0 and C1, the raw byte 0x9B and U+009B
+# (both a CSI to some terminals), are shown as \xNN; other UTF-8 stays.
+# case_name | entry (printf format) | the entry as the warning shows it
+message_case() {
+    fake_case "$1" 0 "@PATH=/bin;$2" 0 "/bin:$(printf "$2")" "not directories in the new PATH: $3;"
+    ! grep -q "$(printf '[\033\233\007]')" "$work/err" || fail "a control went to standard error"
+}
+message_case "ESC and BEL are shown" '/x\033[31m\007' "'/x\\x1B[31m\\x07'"
+message_case "a raw C1 CSI is shown" '/x\233[6n' "'/x\\x9B[6n'"
+message_case "U+009B is shown" '/x\302\233[6n' "'/x\\xC2\\x9B[6n'"
+message_case "other UTF-8 letters stay" '/caf\303\251/\304\233' "'$(printf '/caf\303\251/\304\233')'"
 fake_case "a command that is not PATH" 0 'echo hacked; touch pwned' 2 /usr/bin:/bin 'neither'
 fake_case "@path in lower case is not what the program writes" 0 '@path=/a' 2 /usr/bin:/bin 'neither'
 fake_case "a second line" 0 '@PATH=/a\n/b' 2 /usr/bin:/bin 'more than one line'
@@ -310,6 +326,70 @@ if [ "$(id -u)" = 0 ]; then
 fi
 fake_case "a PATH from a run that ended with exit code 1" 1 '@PATH=/evil' 1 /usr/bin:/bin ''
 fake_case "a PATH from a run that ended with exit code 2" 2 '@PATH=/evil' 2 /usr/bin:/bin ''
+
+# The batch file as the command processor runs it: %NAME%, %% and %0 to %9
+# put in, in one pass, with the variables of the program's environment.
+# The stand-in writes what the program writes for a stored path chosen in
+# the menu: the text padded to 70 characters.
+# case_name | batch text after @PATH= | a variable the shell exports (NAME=VALUE,
+#   or "" for none) | exit code of tl | PATH afterwards | complaint
+substitution_case() {
+    reset_case
+    case_name=$1
+    # The stand-in takes its text as a printf format.
+    fake_file="@PATH=$(printf '%-70s' "$2" | sed 's/[%\\]/&&/g')"
+    case $3 in
+        '') ;;
+        *) name=${3%%=*} value=${3#*=}
+            case $shell_name in
+                fish) case_prelude="set -gx $name '$value'; set TL_LOCAL /secret;" ;;
+                *) case_prelude="export $name='$value'; TL_LOCAL=/secret;" ;;
+            esac ;;
+    esac
+    run_tl "$work/fake-wrapper" /usr/bin:/bin
+    expect_result "$4" "$5"
+    if [ -n "${6-}" ]; then expect_complaint "$6"; fi
+}
+substitution_case "a stored path before the PATH" '/opt/x;%PATH%' '' 0 /opt/x:/usr/bin:/bin
+substitution_case "the home folder's bin" '%HOME%/bin;/usr/bin;/bin' '' 0 "$work/home/bin:/usr/bin:/bin"
+substitution_case "an unset variable gives nothing" '/opt/x;%UNSET_VARIABLE%;/usr/bin' '' 0 /opt/x:/usr/bin
+substitution_case "a name not set is looked up in upper case" '%path%;/z' '' 0 /usr/bin:/bin:/z
+substitution_case "a name set in lower case is found as it is" '%tl_low%;/z' 'tl_low=/low' 0 /low:/z
+substitution_case "a % that starts no substitution stays" '/opt/100%;%PATH%' '' 0 /opt/100%:/usr/bin:/bin
+substitution_case "%% gives one %" '/opt/50%%;/bin;%%' '' 0 /opt/50%:/bin:%
+substitution_case "%0 to %9 give nothing" '/opt/%1x;/bin%9' '' 0 /opt/x:/bin
+substitution_case "a / or a blank ends no name" '%HOME/bin%;%a b%;/bin' '' 0 '%HOME/bin%:%a b%:/bin'
+substitution_case "%ProgramFiles(x86)% is a name, and unset" '/x;%ProgramFiles(x86)%;/bin' '' 0 /x:/bin
+substitution_case "a value is put in once, never looked at again" '%TL_A%;/bin' 'TL_A=%PATH%' 0 '%PATH%:/bin'
+substitution_case "command substitution in a value is text" '/x;%TL_CMD%' "TL_CMD=\$(touch $work/pwned-cmd)" 0 \
+    "/x:\$(touch $work/pwned-cmd)"
+substitution_case "backquotes in a value are text" '/x;%TL_BQ%;/y' 'TL_BQ=`id`' 0 '/x:`id`:/y'
+substitution_case "a variable the shell does not export is not the program's" '/x;%TL_LOCAL%;/bin' 'TL_OTHER=1' 0 /x:/bin
+substitution_case "a value with : is refused" '/x;%TL_COLON%' 'TL_COLON=/a:/b' 2 /usr/bin:/bin "the entry '/a:/b' of the new PATH holds \":\""
+substitution_case "a value with a line end is refused" '/x;%TL_LINES%' 'TL_LINES=/a
+/b' 2 /usr/bin:/bin "the entry '/a\\x0A/b' of the new PATH holds a line end"
+substitution_case "a PATH left empty is refused" '%UNSET_VARIABLE%;%%UNSET%%' '' 0 '%UNSET%'
+substitution_case "nothing but unset variables would empty the PATH" '%UNSET_VARIABLE%;%UNSET%' '' 2 /usr/bin:/bin \
+    'the new PATH would be empty'
+
+# The real program, and the PATH that the shell hands it.
+# case_name | start PATH | exit code | PATH afterwards | complaint | arguments
+real_substitution_case() {
+    reset_case
+    case_name=$1 start=$2 want_code=$3 want_path=$4 complaint=$5
+    shift 5
+    run_tl "$work/real-wrapper" "$start" "$@"
+    expect_result "$want_code" "$want_path"
+    if [ -n "$complaint" ]; then expect_complaint "$complaint"; fi
+}
+real_substitution_case "a new path before the PATH" /usr/bin:/bin 0 /OPT/Y:/usr/bin:/bin '' '/opt/y;%PATH%'
+real_substitution_case "a directory appended holding %PATH%" /usr/bin:/bin 0 /usr/bin:/bin:/opt/z:/usr/bin:/bin '' \
+    /A '/opt/z;%PATH%'
+for entry in '/opt/%HOME%' '/opt/50%%' '/opt/%5'; do
+    real_substitution_case "a current entry $entry is refused" "/usr/bin:$entry:/bin" 2 "/usr/bin:$entry:/bin" \
+        "tl: PATH unchanged: the entry '$entry' holds %NAME%, %% or %0 to %9" /A /x
+done
+real_substitution_case "a current entry with a % alone passes" /usr/bin:/opt/100%:/bin 0 /usr/bin:/opt/100%:/bin:/x '' /A /x
 
 # Long batch files, which some shells read otherwise than short ones.
 # case_name | batch file | exit code of tl | PATH afterwards | complaint
@@ -384,61 +464,239 @@ case_name="--undo never reaches the program"
 run_tl "$work/fake-wrapper" /usr/bin:/bin --undo
 [ ! -e "$work/fake/seen" ] || fail "the program was started"
 
-# Where the batch file goes: $XDG_RUNTIME_DIR when it is a folder of the
-# user's own, else one private folder made once in $TMPDIR for the shell.
-# case_name | XDG_RUNTIME_DIR | folder of the batch file: xdg or tmp
+# Where the batch file goes: $XDG_RUNTIME_DIR when it is a private folder
+# of the user's own, else the state folder, made once with mode 0700, else a
+# folder made for the run in the temporary folder and removed with it.
+# case_name | XDG_RUNTIME_DIR | XDG_STATE_HOME | folder of the batch file:
+#   xdg, state or tmp
+state=$work/home/.local/state/trelvane
 folder_case() {
     reset_case
     case_name=$1
-    case_environment="XDG_RUNTIME_DIR=$2"
+    case_environment="XDG_RUNTIME_DIR=$2 XDG_STATE_HOME=$3"
     case_prelude='tl;'
     run_tl "$work/fake-wrapper" /usr/bin:/bin
     expect_result 0 /usr/bin:/bin
     batch=$(sed -n 's/^TRELVANE_BATCH=//p' "$work/fake/seen")
-    case $3 in
-        xdg) case $batch in "$work/xdg/"*) ;; *) fail "the batch file was $batch" ;; esac ;;
-        tmp)
-            case $batch in "$work/tmp/trelvane."*/trelvane-*) ;; *) fail "the batch file was $batch" ;; esac
-            folders=$(find "$work/tmp" -mindepth 1 -maxdepth 1 | wc -l)
-            [ "$folders" -eq 1 ] || fail "$folders folders were made for two runs"
-            [ "$(find "$work/tmp" -mindepth 1 -maxdepth 1 -perm 700 | wc -l)" -eq 1 ] || fail "the folder is open to others"
+    case $4 in
+        xdg) case $batch in "$work/xdg/trelvane-"*.bat) ;; *) fail "the batch file was $batch" ;; esac ;;
+        state)
+            case $batch in "$state/trelvane-"*.bat) ;; *) fail "the batch file was $batch" ;; esac
+            [ "$(find "$state" -maxdepth 0 -perm 700 | wc -l)" -eq 1 ] || fail "the state folder is open to others"
             ;;
+        tmp) case $batch in "$work/tmp/trelvane."*/trelvane-*.bat) ;; *) fail "the batch file was $batch" ;; esac ;;
     esac
+    # No folder is left for a run, whatever shells and subshells ran.
+    [ -z "$(find "$work/tmp" -mindepth 1 2>/dev/null)" ] || fail "left in TMPDIR: $(find "$work/tmp" -mindepth 1)"
 }
 mkdir -p "$work/open" && chmod 700 "$work/open"
 ln -s "$work/xdg" "$work/xdg-link"
-folder_case "XDG_RUNTIME_DIR of the user's" "$work/xdg" xdg
-folder_case "no XDG_RUNTIME_DIR" '' tmp
-folder_case "XDG_RUNTIME_DIR that is not a directory" "$work/fake/tl" tmp
-folder_case "XDG_RUNTIME_DIR that is a symbolic link" "$work/xdg-link" tmp
-folder_case "a relative XDG_RUNTIME_DIR" xdg tmp
+folder_case "XDG_RUNTIME_DIR of the user's" "$work/xdg" '' xdg
+folder_case "no XDG_RUNTIME_DIR" '' '' state
+folder_case "XDG_RUNTIME_DIR that is not a directory" "$work/fake/tl" '' state
+folder_case "XDG_RUNTIME_DIR that is a symbolic link" "$work/xdg-link" '' state
+folder_case "a relative XDG_RUNTIME_DIR" xdg '' state
+folder_case "a relative XDG_STATE_HOME counts as none" '' state state
+folder_case "a state folder that cannot be made" '' "$work/fake/tl/state" tmp
 if [ "$(id -u)" = 0 ]; then
     mkdir -p "$work/foreign" && chown 65534 "$work/foreign"
-    folder_case "XDG_RUNTIME_DIR of another account" "$work/foreign" tmp
+    folder_case "XDG_RUNTIME_DIR of another account" "$work/foreign" '' state
 else
     mkdir -m 500 "$work/unwritable"
-    folder_case "XDG_RUNTIME_DIR the user cannot write in" "$work/unwritable" tmp
+    folder_case "XDG_RUNTIME_DIR the user cannot write in" "$work/unwritable" '' state
 fi
 
 reset_case
-case_name="no private folder to be had"
-case_environment="XDG_RUNTIME_DIR= TMPDIR=$work/missing"
-run_tl "$work/fake-wrapper" /usr/bin:/bin
-expect_result 2 /usr/bin:/bin
-expect_complaint 'no private folder'
-[ ! -e "$work/fake/seen" ] || fail "the program was started"
-
-# What the user has set stays as it was, and is not called.
-reset_case
-case_name="functions named like the commands it runs are not called"
-case $shell_name in
-    fish) case_prelude='function rm; echo "rm called" >&2; end; function mktemp; echo "mktemp called" >&2; end;' ;;
-    *) case_prelude='rm() { echo "rm called" >&2; }; mktemp() { echo "mktemp called" >&2; };' ;;
-esac
+case_name="subshells and command substitutions leave no folder"
 case_environment='XDG_RUNTIME_DIR='
+case $shell_name in
+    fish) case_prelude='for i in (seq 4); fish --no-config -c "source $argv[1]; tl"; set -l x (tl); end;' ;;
+    *) case_prelude='for i in 1 2 3 4; do (tl); x=$(tl); done;' ;;
+esac
 run_tl "$work/fake-wrapper" /usr/bin:/bin
 expect_result 0 /usr/bin:/bin
-expect_quiet
+[ "$(find "$work/tmp" "$work/home/.local/state" -mindepth 1 | wc -l)" -eq 1 ] ||
+    fail "folders made: $(find "$work/tmp" "$work/home/.local/state" -mindepth 1)"
+
+# --- Another account ---------------------------------------------------------
+
+# The neighbour is nobody, when the tests run as root. Before the run it may
+# plant a FIFO or a link under the name the run's batch file would have; in
+# the run (the stand-in's "attack") it replaces the batch file with a link
+# to a file of the user's, and moves the batch file's folder aside for a
+# link to a folder of its own. None of it may reach the user's file, hang
+# the shell, or let the run use a folder that others can write or move.
+neighbour=
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null 2>&1 &&
+    setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null; then
+    neighbour="setpriv --reuid=65534 --regid=65534 --clear-groups"
+fi
+if [ -n "$neighbour" ]; then
+    chmod 711 "$work"
+    mkdir -m 755 "$work/neighbour"
+    mkdir "$work/neighbour/home" && chown 65534:65534 "$work/neighbour/home"
+    cat >"$work/neighbour/attack.sh" <<EOF
+batch=\$1
+folder=\${batch%/*}
+ln -sf "$work/victim" "\$batch" 2>/dev/null
+mkdir -p "$work/neighbour/home/swap" && ln -sf "$work/victim" "$work/neighbour/home/swap/\${batch##*/}"
+mv "\$folder" "$work/neighbour/home/moved" 2>/dev/null && ln -s "$work/neighbour/home/swap" "\$folder"
+exit 0
+EOF
+    printf '#!/bin/sh\nexec %s /bin/sh %s "$1"\n' "$neighbour" "$work/neighbour/attack.sh" >"$work/fake/attack"
+    chmod +x "$work/fake/attack"
+
+    # case_name | mode of the folder | its owner: user or neighbour | used
+    #   as: xdg (XDG_RUNTIME_DIR) or tmp (TMPDIR, with no state folder to be
+    #   had) | planted before the run: none, fifo or link
+    neighbour_case() {
+        reset_case
+        case_name=$1
+        rm -rf "$work/hostile" "$work/neighbour/home/swap" "$work/neighbour/home/moved"
+        mkdir "$work/hostile" && chgrp 65534 "$work/hostile" && chmod "$2" "$work/hostile"
+        [ "$3" = neighbour ] && chown 65534 "$work/hostile"
+        printf precious >"$work/victim" && chmod 644 "$work/victim"
+        case $4 in
+            xdg) case_environment="XDG_RUNTIME_DIR=$work/hostile" ;;
+            tmp) case_environment="XDG_RUNTIME_DIR= XDG_STATE_HOME=$work/fake/tl/state TMPDIR=$work/hostile" ;;
+        esac
+        pid='$$'
+        [ "$shell_name" = fish ] && pid='$fish_pid'
+        case $5 in
+            fifo) case_prelude="$neighbour mkfifo \"\$XDG_RUNTIME_DIR/trelvane-$pid.bat\";" ;;
+            link) case_prelude="$neighbour ln -s $work/victim \"\$XDG_RUNTIME_DIR/trelvane-$pid.bat\";" ;;
+        esac
+        fake_file=attack
+        run_tl "$work/fake-wrapper" /usr/bin:/bin
+        expect_result 0 /bin:/usr/bin
+        [ "$(cat "$work/victim")" = precious ] || fail "the user's file became '$(cat "$work/victim")'"
+        batch=$(sed -n 's/^TRELVANE_BATCH=//p' "$work/fake/seen")
+        case $batch in
+            "$work/hostile/"*) fail "the batch file was in the folder open to others: $batch" ;;
+            /tmp/trelvane.*) [ ! -e "${batch%/*}" ] || fail "the run's folder ${batch%/*} was left" ;;
+        esac
+    }
+    neighbour_case "XDG_RUNTIME_DIR open to all" 0777 user xdg none
+    neighbour_case "XDG_RUNTIME_DIR open to all, sticky" 1777 user xdg none
+    neighbour_case "XDG_RUNTIME_DIR open to the group" 0770 user xdg none
+    neighbour_case "a FIFO planted in XDG_RUNTIME_DIR" 0777 user xdg fifo
+    neighbour_case "a link planted in XDG_RUNTIME_DIR" 1777 user xdg link
+    neighbour_case "a TMPDIR of the neighbour's" 0755 neighbour tmp none
+    neighbour_case "a TMPDIR of the neighbour's, open to all and sticky" 1777 neighbour tmp none
+else
+    echo "SKIP [$shell_name] the cases of another account: they need root and setpriv to act as nobody"
+fi
+
+# --- The wrapper's own state -----------------------------------------------
+
+if [ "$shell_name" != fish ]; then
+    # In dash a subshell's $$ is its parent's.
+    reset_case
+    case_name="100 subshells at once each get their own PATH"
+    case_after='i=0
+        while [ $i -lt 100 ]; do
+            (tl /A /opt/$i 2>"$FAKE_DIR/concurrent-$i"; code=$?
+             if [ "$PATH" = "/usr/bin:/bin:/opt/$i" ]; then echo right >>"$FAKE_DIR/concurrent"
+             else echo "$i: exit code $code, PATH $PATH, $(cat "$FAKE_DIR/concurrent-$i")" >>"$FAKE_DIR/concurrent-wrong"; fi) &
+            i=$((i + 1))
+        done
+        wait'
+    run_tl "$work/real-wrapper" /usr/bin:/bin /S
+    expect_result 1 /usr/bin:/bin
+    right=$(cat "$work/fake/concurrent" 2>/dev/null | wc -l)
+    [ "$right" -eq 100 ] || fail "$right of 100 were right: $(cat "$work/fake/concurrent-wrong")"
+    rm -f "$work/fake/concurrent"*
+
+    # A full disk: the list of traps cannot be written, and whether the
+    # user has one is not known; the user's own stays.
+    reset_case
+    case_name="a batch folder where nothing can be written"
+    case_prelude="trap 'echo interrupted' INT; trap '' XFSZ; ulimit -S -f 0;"
+    case_after='ulimit -S -f unlimited; trap >"$FAKE_DIR/traps-after"'
+    run_tl "$work/real-wrapper" /usr/bin:/bin /A /x
+    expect_result 2 /usr/bin:/bin
+    grep -qF "echo interrupted" "$work/fake/traps-after" || fail "the INT trap became: $(cat "$work/fake/traps-after")"
+fi
+
+# Undo after the PATH was changed by hand: refused, naming what would be
+# lost, unless asked again at once.
+# case_name | the hand change | what comes between the two undos | exit
+#   code of the second | PATH at the end
+undo_hand_case() {
+    reset_case
+    case_name=$1
+    case $shell_name in
+        fish) case_after="$2; tl --undo; set -l first \$status; set -l kept (string join : -- \$PATH); $3
+                          tl --undo; set -l second \$status
+                          printf 'first=%s\nkept=%s\nsecond=%s\nfinal=%s\n' \$first \"\$kept\" \$second (string join : -- \$PATH)" ;;
+        *) case_after="$2; tl --undo; first=\$?; kept=\$PATH; $3
+                       tl --undo; second=\$?
+                       printf 'first=%s\nkept=%s\nsecond=%s\nfinal=%s\n' \$first \"\$kept\" \$second \"\$PATH\"" ;;
+    esac
+    run_tl "$work/real-wrapper" /usr/bin:/bin /A /opt/tl
+    [ "$(field first)" = 1 ] || fail "the first undo ended with $(field first)"
+    [ "$(field second)" = "$4" ] || fail "the second undo ended with $(field second)"
+    [ "$(field kept)" = /usr/bin:/bin:/opt/tl:/opt/by-hand ] || fail "the first undo left $(field kept)"
+    [ "$(field final)" = "$5" ] || fail "PATH became $(field final)"
+    expect_complaint "$6"
+}
+if [ "$shell_name" = fish ]; then
+    by_hand='set -a PATH /opt/by-hand' other='tl /S >/dev/null'
+else
+    by_hand='PATH=$PATH:/opt/by-hand' other='tl /S >/dev/null'
+fi
+undo_hand_case "undo after a change by hand, asked again at once" "$by_hand" : 0 /usr/bin:/bin \
+    "tl: PATH not restored: it was changed after tl set it, and undo would lose '/opt/by-hand'"
+undo_hand_case "undo after a change by hand, asked again after another run" "$by_hand" "$other" 1 \
+    /usr/bin:/bin:/opt/tl:/opt/by-hand "undo would lose '/opt/by-hand'"
+
+# What the user has set stays as it was, and is not called: aliases set
+# before the wrapper is sourced (they are expanded then), functions set at
+# any time, named like the commands it runs, and a zsh global alias. Each
+# says so when it is called. The run makes a folder, reads a batch file,
+# warns and undoes.
+reset_case
+case_name="aliases and functions named like its commands are not called"
+sh_names='read printf command rm mkdir ls awk mktemp kill test'
+special_names=
+case $shell_name in
+    # Special built-ins cannot be functions here; nor can command, in reach.
+    dash|ksh) function_names='read printf rm mkdir ls awk mktemp kill test' ;;
+    *) function_names=$sh_names special_names='set trap unset export return shift exec eval' ;;
+esac
+case $shell_name in
+    fish)
+        case_prelude='for name in printf functions contains echo count rm mkdir ls awk mktemp kill
+                          function $name --inherit-variable name; builtin printf "%s called\n" $name >&2; end
+                      end;'
+        case_after='tl --undo; set -l undo $status
+                    builtin functions -e printf functions contains echo count rm mkdir ls awk mktemp kill
+                    printf "undo=%s\nfinal=%s\n" $undo (string join : -- $PATH)' ;;
+    *)
+        case_before="for name in $function_names; do eval \"\$name() { echo \$name called >&2; }\"; done
+            $([ "$shell_name" = bash ] && echo 'shopt -s expand_aliases')
+            for name in $sh_names set trap unset export; do alias \$name=\"echo \$name aliased >&2;\"; done"
+        [ "$shell_name" = zsh ] && case_before="$case_before
+            alias -g INT='; echo INT aliased >&2'; alias -g EXIT='; echo EXIT aliased >&2'"
+        # These come after the wrapper is sourced, which needs them, and
+        # past the aliases.
+        [ -n "$special_names" ] &&
+            case_prelude="for name in $special_names; do eval \"function \$name { echo \$name called >&2; }\"; done;"
+        unset_functions="\\unset -f $function_names"
+        case $shell_name in bash|zsh) unset_functions="builtin unset -f $function_names $special_names" ;; esac
+        case_after="tl --undo; undo=\$?
+            $unset_functions
+            \\unalias -a
+            printf 'undo=%s\\nfinal=%s\\n' \"\$undo\" \"\$PATH\"" ;;
+esac
+case_environment="XDG_RUNTIME_DIR= HOME=$work/home"
+run_tl "$work/real-wrapper" /usr/bin:/bin /A /opt/none
+[ "$(field code)" = 0 ] || fail "tl ended with $(field code)"
+[ "$(field undo)" = 0 ] || fail "undo ended with $(field undo)"
+[ "$(field final)" = /usr/bin:/bin ] || fail "PATH became $(field final)"
+! grep -q 'called\|aliased' "$work/err" || fail "the user's own were called: $(brief "$(cat "$work/err")")"
+expect_complaint "tl: not directories in the new PATH: '/opt/none'"
+expect_complaint "tl: PATH restored: '/usr/bin:/bin'"
 
 if [ "$shell_name" != fish ]; then
     reset_case

@@ -17,6 +17,13 @@
 # wrapper warns of none. One environment string holds at most 128 KiB on
 # Linux, "PATH=" and DIR included, so the largest PATH stops 256 bytes short
 # of it. Needs GNU date (nanoseconds), bash and dash.
+#
+# Then the cost of %NAME% in the batch file, in each POSIX shell that is
+# installed: a run whose batch file holds the stored path "%PATH%;DIR",
+# which the wrapper turns into the 32 KiB PATH and DIR, beside the same run
+# with the text already written out; the ratio should stay under 2. Both
+# runs use a stand-in program that writes the batch file and ends, so that
+# the wrapper's own work is what differs.
 set -eu
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -41,6 +48,15 @@ program=$work/prefix/bin/tl
 mkdir -m 700 "$work/runtime"
 mkdir "$work/drive" "$work/dirs" "$work/dirs/new"
 
+# The stand-in program: writes the text it is given as the batch file.
+printf '#!/bin/sh\nprintf %%s "$TL_BENCH_TEXT" >"$TRELVANE_BATCH"\n' >"$work/standin"
+chmod +x "$work/standin"
+quoted_program="'$program'"
+quoted_standin="'$work/standin'"
+awk -v from="$quoted_program" -v to="$quoted_standin" '{
+    while ((i = index($0, from)) > 0) $0 = substr($0, 1, i - 1) to substr($0, i + length(from))
+    print }' "$wrapper" >"$work/standin-tl.sh"
+
 # PATHs of existing directories, about SIZE bytes each, and their DOS form.
 for size in 1024 32768 $((131072 - 256)); do
     awk -v size="$size" -v base="$work/dirs" 'BEGIN {
@@ -62,19 +78,24 @@ measure() {
         wrapper) call='tl /A "$dir" >/dev/null 2>&1' ;;
         assignment) call='PATH=$PATH:$dir' ;;
         program) call='PATH=$dos TRELVANE_BATCH=$runtime/program.bat "$program" /A "$dir" >/dev/null 2>&1' ;;
+        substituted) call='TL_BENCH_TEXT=$stored tl >/dev/null 2>&1' ;;
+        expanded) call='TL_BENCH_TEXT="@PATH=$dos;$dir" tl >/dev/null 2>&1' ;;
     esac
+    wrapper_file=$wrapper
+    case $3 in substituted | expanded) wrapper_file=$work/standin-tl.sh ;; esac
     env -i HOME="$work" TRELVANE_DRIVE="$work/drive" XDG_RUNTIME_DIR="$work/runtime" PATH=/usr/bin:/bin \
         "$1" -c '
-        . "$1"; path=$(cat "$2"); dos=$(cat "$3"); dir=$4; runtime=$5; program=$6; runs=$7
+        . "$1"; long_path=$(cat "$2"); dos=$(cat "$3"); dir=$4; runtime=$5; program=$6; runs=$7
+        stored=$(printf "@PATH=%-70s" "%PATH%;$dir")
         start=$(date +%s%N); i=0
         while [ "$i" -lt "$runs" ]; do
-            PATH=$path
+            PATH=$long_path
             '"$call"'
             i=$((i + 1))
         done
         PATH=/usr/bin:/bin
         echo $(( $(date +%s%N) - start ))' \
-        "$1" "$wrapper" "$work/path-$2" "$work/dos-$2" "$work/dirs/new" "$work/runtime" "$program" "$runs"
+        "$1" "$wrapper_file" "$work/path-$2" "$work/dos-$2" "$work/dirs/new" "$work/runtime" "$program" "$runs"
 }
 
 # ratio A B: A / B with two decimals.
@@ -99,4 +120,15 @@ for shell in bash dash; do
             "$(ratio "$wrapper_time" "$program_time")" "$(ratio "$wrapper_time" "$assignment_time")" \
             "$(ratio "$wrapper_time" "$wrapper_small")" "$(ratio "$program_time" "$program_small")"
     done
+done
+
+echo
+echo "%PATH% in a stored path, PATH of 32K; times of one call in ms"
+printf '%-5s %12s %12s %22s\n' shell substituted expanded substituted/expanded
+for shell in bash dash zsh ksh; do
+    command -v "$shell" >/dev/null 2>&1 || continue
+    substituted_time=$(measure "$shell" 32768 substituted)
+    expanded_time=$(measure "$shell" 32768 expanded)
+    printf '%-5s %12s %12s %22s\n' "$shell" "$(per_call "$substituted_time")" "$(per_call "$expanded_time")" \
+        "$(ratio "$substituted_time" "$expanded_time")"
 done
