@@ -382,7 +382,7 @@ real_substitution_case() {
     expect_result "$want_code" "$want_path"
     if [ -n "$complaint" ]; then expect_complaint "$complaint"; fi
 }
-real_substitution_case "a new path before the PATH" /usr/bin:/bin 0 /OPT/Y:/usr/bin:/bin '' '/opt/y;%PATH%'
+real_substitution_case "a new path before the PATH" /usr/bin:/bin 0 /opt/y:/usr/bin:/bin '' '/opt/y;%PATH%'
 real_substitution_case "a directory appended holding %PATH%" /usr/bin:/bin 0 /usr/bin:/bin:/opt/z:/usr/bin:/bin '' \
     /A '/opt/z;%PATH%'
 for entry in '/opt/%HOME%' '/opt/50%%' '/opt/%5'; do
