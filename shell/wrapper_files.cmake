@@ -5,7 +5,7 @@
 #
 #   cmake -DTEMPLATE=tl.sh.in -DOUTPUT=tl.sh -DPROGRAM=/usr/bin/tl
 #         -DHELP_DIRECTORY=/usr/share/trelvane [-DWRAPPER_DIRECTORY=...]
-#         [-DVERSION=2.3] -P wrapper_files.cmake
+#         [-DVERSION=X.Y] -P wrapper_files.cmake   (the project's version by default)
 
 # A text as one word for POSIX shells: in single quotes, each ' as '\''.
 function(trelvane_sh_quote out text)
@@ -74,7 +74,9 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
     set(WRAPPER_DIRECTORY "${HELP_DIRECTORY}")
   endif()
   if(NOT DEFINED VERSION)
-    set(VERSION "2.3")
+    # The project's one version, from its project() line.
+    file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/../CMakeLists.txt" project_line REGEX "^project\\(trelvane VERSION ")
+    string(REGEX REPLACE "^project\\(trelvane VERSION ([0-9.]+).*" "\\1" VERSION "${project_line}")
   endif()
   trelvane_configure_shell_file("${TEMPLATE}" "${OUTPUT}" "${PROGRAM}" "${HELP_DIRECTORY}"
                                 "${WRAPPER_DIRECTORY}" "${VERSION}")
