@@ -324,15 +324,8 @@ TEST_F(FilesInTerminal, AStoreLockedByAnotherAccountIsNotWaitedForLong) {
 // written behind. Each run writes do.bat twice: reset to "@exit", then the
 // new PATH.
 TEST(FilesDetached, NoFileHalfWrittenIsLeftWhenASignalEndsARun) {
-  char pattern[] = "/tmp/trelvane-drive-XXXXXX";
-  const fs::path drive = ::mkdtemp(pattern);
-  const struct Removed {
-    fs::path folder;
-    ~Removed() {
-      std::error_code ignored;
-      fs::remove_all(folder, ignored);
-    }
-  } removed{drive};
+  const e2e::TemporaryFolder folder("drive");
+  const fs::path& drive = folder.path();
   const std::string program = e2e::tl_program();
   std::string drive_setting = "TRELVANE_DRIVE=" + drive.string();
   std::string path_setting = "PATH=C:\\DOS";
@@ -362,15 +355,8 @@ TEST(FilesDetached, NoFileHalfWrittenIsLeftWhenASignalEndsARun) {
 // files: each message shows the controls and the terminal gets none of
 // them, while /S still hands the PATH on byte for byte.
 TEST(FilesDetached, MessagesShowTheControlsOfTheNamesTheyCarry) {
-  char pattern[] = "/tmp/trelvane-names-XXXXXX";
-  const fs::path base = ::mkdtemp(pattern);
-  const struct Removed {
-    fs::path folder;
-    ~Removed() {
-      std::error_code ignored;
-      fs::remove_all(folder, ignored);
-    }
-  } removed{base};
+  const e2e::TemporaryFolder folder("names");
+  const fs::path& base = folder.path();
   const struct {
     const char* name;
     std::string folder;
@@ -435,15 +421,8 @@ TEST(FilesDetached, MessagesShowTheControlsOfTheNamesTheyCarry) {
 // The program as the wrapper runs it, with a link planted where its batch
 // file goes: the file the link leads to stays as it was.
 TEST(FilesDetached, APlantedLinkInPlaceOfTheBatchFileIsRefused) {
-  char pattern[] = "/tmp/trelvane-planted-XXXXXX";
-  const fs::path base = ::mkdtemp(pattern);
-  const struct Removed {
-    fs::path folder;
-    ~Removed() {
-      std::error_code ignored;
-      fs::remove_all(folder, ignored);
-    }
-  } removed{base};
+  const e2e::TemporaryFolder folder("planted");
+  const fs::path& base = folder.path();
   write_file(base / "victim.txt", "the user's own");
   fs::create_directory(base / "runtime");
   fs::permissions(base / "runtime", fs::perms::all | fs::perms::sticky_bit);
