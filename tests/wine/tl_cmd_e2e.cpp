@@ -196,26 +196,22 @@ TEST_F(TlCmd, MenuChoiceBecomesThePathWithoutItsBlanksAndEscChangesNothing) {
 }
 
 // Each a stored path chosen from the menu, which tl.cmd must carry into
-// PATH as text. Under wine's cmd, which expands a percent sign in a
-// variable's value again (cmd.exe never does), only the other characters
-// keep their place exactly.
+// PATH as text (a variable in it substituted, as do.bat had it).
 TEST_F(TlCmd, StoredPathsThatCmdWouldRunAreOnlyText) {
   const struct {
     std::string stored;
-    bool exact;
+    std::string path;
   } cases[] = {
-      {"C:\\X&echo PWNED", true},
-      {"C:\\X|echo PWNED>C:\\pwned.txt", true},
-      {"C:\\X^&echo PWNED ^^ (a) <b> !OS! &&echo PWNED", true},
-      {"C:\\X%OS%&echo PWNED %%", false},
+      {"C:\\X&echo PWNED", "C:\\X&echo PWNED"},
+      {"C:\\X|echo PWNED>C:\\pwned.txt", "C:\\X|echo PWNED>C:\\pwned.txt"},
+      {"C:\\X^&echo PWNED ^^ (a) <b> !OS! &&echo PWNED", "C:\\X^&echo PWNED ^^ (a) <b> !OS! &&echo PWNED"},
+      {"C:\\X%OS%&echo PWNED", "C:\\XWindows_NT&echo PWNED"},
   };
   for (const auto& c : cases) {
     Result got;
     ASSERT_TRUE(choose(c.stored, got)) << c.stored;
-    EXPECT_EQ(got.code, 0) << c.stored;
-    if (c.exact) {
-      EXPECT_EQ(got.path, c.stored);
-    }
+    EXPECT_EQ(got.code, 0) << c.stored << "\n" << terminal.screen_text();
+    EXPECT_EQ(got.path, c.path);
     // The menu that showed the stored path has been cleared away; the
     // warning names it, but no echo ran.
     EXPECT_FALSE(pane_line_begins("PWNED")) << c.stored << "\n" << terminal.screen_text();
