@@ -2,11 +2,13 @@
 rem tl.cmd: Trelvane in cmd.exe, the command tl. Runs trelvane.exe beside
 rem this file with a batch file of its own for the run and, after exit code
 rem 0, reads that file as data, never as a batch file: "@PATH=" and a text
-rem sets PATH to the text without its trailing blanks, "@exit" leaves PATH
-rem as it is. Returns the program's exit code, or 2 when it refuses the new
-rem PATH. After a change it names the new entries that are not folders, and
-rem "tl --undo" puts back the PATH from before, which it keeps in the
-rem caller's tl_undo_path and tl_undo_saved.
+rem sets PATH to the text without its trailing blanks, with %%NAME%%, %%%%
+rem and %%0 to %%9 in it substituted once as the command processor did (by
+rem trelvane-expand.exe beside this file); "@exit" leaves PATH as it is.
+rem Returns the program's exit code, or 2 when it refuses the new PATH.
+rem After a change it names the new entries that are not folders, and "tl
+rem --undo" puts back the PATH from before, which it keeps in the caller's
+rem tl_undo_path and tl_undo_saved.
 rem
 rem A stored path may hold & | < > ^ %% ! or "&echo PWNED", which cmd would
 rem run as commands if it ran the file or parsed the text. The text comes

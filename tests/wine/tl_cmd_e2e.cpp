@@ -365,6 +365,9 @@ TEST_F(TlCmd, LongPathsWorkUpToWhatCmdCanSet) {
 TEST_F(TlCmd, VariablesInTheNewPathAreSubstitutedOnceAndNothingRuns) {
   const std::string settings = "set \"USERPROFILE=C:\\users\\Al Bo\"\r\nset \"TL_X=C:\\E&echo PWNED\"\r\n"
                                "set \"TL_Q=C:\\a\"b\"\r\nset \"TL_PERCENT=%%PATH%%\"\r\n";
+  // A PATH that the substitution makes longer than tl.cmd can set.
+  std::string long_path = "C:\\OLD";
+  while (long_path.size() < 8090) long_path += ";C:\\" + std::string(60, 'd');
   const struct {
     std::string stored;
     std::string typed;
@@ -391,6 +394,7 @@ TEST_F(TlCmd, VariablesInTheNewPathAreSubstitutedOnceAndNothingRuns) {
       {"%TL_LOST%;%PATH%", "", "C:\\OLD", 2, "the variable TL_LOST holds a character", ""},
       {"C:\\X;%PATH%", "", "C:\\%%USERPROFILE%%;C:\\B", 2,
        "entry 'C:\\%USERPROFILE%' holds a %", ""},
+      {"C:\\X;%PATH%", "", long_path, 2, "longer than the 8100 characters", ""},
   };
   for (const auto& c : cases) {
     const std::string what = c.stored.empty() ? "typed " + c.typed : c.stored;
