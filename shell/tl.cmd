@@ -175,7 +175,8 @@ if "%tl_refused%"=="0" (
 :page_back
 if defined tl_page "%SystemRoot%\System32\chcp.com" %tl_page% >nul 2>nul
 if not "%tl_code%"=="0" goto finish
-rem trelvane-expand.exe has said why.
+rem trelvane-expand.exe has said why (2), or did not run.
+if defined tl_refused if not "%tl_refused%"=="2" >&2 echo tl: PATH unchanged: trelvane-expand.exe beside tl.cmd ended with exit code %tl_refused%
 if defined tl_refused goto refuse
 
 if not exist "%TRELVANE_BATCH%" (
