@@ -361,7 +361,9 @@ TEST_F(TlCmd, LongPathsWorkUpToWhatCmdCanSet) {
 // a variable's value again wherever tl.cmd expands the new PATH (cmd.exe
 // never does), so a result that keeps a % is not carried there: it drops
 // the sign or stops the caller's batch file with a syntax error (`wine`
-// "-": only that nothing runs is checked).
+// "-": only that nothing runs is checked). It also expands a typed %PATH%
+// as tl.cmd hands the arguments over, before the program sees it; cmd.exe
+// leaves that to trelvane-expand.exe, with the same result.
 TEST_F(TlCmd, VariablesInTheNewPathAreSubstitutedOnceAndNothingRuns) {
   const std::string settings = "set \"USERPROFILE=C:\\users\\Al Bo\"\r\nset \"TL_X=C:\\E&echo PWNED\"\r\n"
                                "set \"TL_Q=C:\\a\"b\"\r\nset \"TL_PERCENT=%%PATH%%\"\r\n";
