@@ -1,5 +1,5 @@
 # The Windows console build (cmake/mingw-w64.cmake): the program
-# trelvane.exe, PATH.HLP and tl.cmd side by side, the unit tests under wine,
+# trelvane.exe, PATH.HLP, tl.cmd and its trelvane-expand.exe side by side, the unit tests under wine,
 # and `cpack -G ZIP`. Typing tl in cmd runs tl.cmd, which runs the program.
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX)
 

@@ -2,11 +2,13 @@
 rem tl.cmd: Trelvane in cmd.exe, the command tl. Runs trelvane.exe beside
 rem this file with a batch file of its own for the run and, after exit code
 rem 0, reads that file as data, never as a batch file: "@PATH=" and a text
-rem sets PATH to the text without its trailing blanks, "@exit" leaves PATH
-rem as it is. Returns the program's exit code, or 2 when it refuses the new
-rem PATH. After a change it names the new entries that are not folders, and
-rem "tl --undo" puts back the PATH from before, which it keeps in the
-rem caller's tl_undo_path and tl_undo_saved.
+rem sets PATH to the text without its trailing blanks, with %%NAME%%, %%%%
+rem and %%0 to %%9 in it substituted once as the command processor did (by
+rem trelvane-expand.exe beside this file); "@exit" leaves PATH as it is.
+rem Returns the program's exit code, or 2 when it refuses the new PATH.
+rem After a change it names the new entries that are not folders, and "tl
+rem --undo" puts back the PATH from before, which it keeps in the caller's
+rem tl_undo_path and tl_undo_saved.
 rem
 rem A stored path may hold & | < > ^ %% ! or "&echo PWNED", which cmd would
 rem run as commands if it ran the file or parsed the text. The text comes
@@ -61,6 +63,7 @@ rem REM, whose text cmd never parses (wine's cmd echoes nothing there, and
 rem takes them as holding none).
 set "TRELVANE_ARGUMENTS="
 set "tl_quoted="
+setlocal
 set "PROMPT=$G"
 (
   echo on
@@ -69,6 +72,7 @@ set "PROMPT=$G"
   )
 ) >"%tl_folder%\arguments"
 @echo off
+endlocal
 for %%F in ("%tl_folder%\arguments") do set "tl_size=%%~zF"
 if "%tl_size%"=="0" goto arguments_read
 "%SystemRoot%\System32\find.exe" """" <"%tl_folder%\arguments" >nul 2>nul
@@ -125,23 +129,55 @@ goto ran
 "%~dp0trelvane.exe" %*
 :ran
 set "tl_code=%errorlevel%"
+set "tl_expanded="
+set "tl_refused="
+:read
 set "tl_command="
 set "tl_lines=0"
 set "tl_size=0"
-set "v="
+set "tl_v="
+set "tl_percent="
 if not "%tl_code%"=="0" goto page_back
 if not exist "%TRELVANE_BATCH%" goto page_back
 for %%F in ("%TRELVANE_BATCH%") do set "tl_size=%%~zF"
 rem "@PATH=" and 8,100 characters; FOR /F would cut a longer line.
 if %tl_size% gtr 8106 goto page_back
+rem Whether the text holds a "%": its first piece between signs is not all
+rem of it (or there is no piece: it is all signs).
 for /f "usebackq tokens=1* delims==" %%a in ("%TRELVANE_BATCH%") do (
   set /a "tl_lines+=1"
   set "tl_command=%%a"
-  set "v=%%b"
+  set "tl_v=%%b"
+  set "tl_percent="
+  if not "%%b"=="" (
+    set "tl_percent=1"
+    for /f "tokens=1 delims=%%" %%c in ("%%b") do if "%%c"=="%%b" set "tl_percent="
+  )
+)
+rem The command processor ran do.bat as a batch file and substituted
+rem %NAME%, %% and %0 to %9 in it; cmd cannot do that to a text safely, so
+rem trelvane-expand.exe beside this file does it, in the file, once. It
+rem sees the environment the program was given, without this file's own
+rem tl_ variables.
+if defined tl_expanded goto page_back
+if not defined tl_percent goto page_back
+if not "%tl_lines%"=="1" goto page_back
+if not "%tl_command%"=="@PATH" goto page_back
+set "tl_expanded=1"
+setlocal
+for %%n in (tl_temp tl_tries tl_run tl_folder tl_quoted tl_size tl_first tl_keep tl_caller_delays tl_page tl_code tl_command tl_lines tl_v tl_percent tl_expanded tl_refused tl_undo_path tl_undo_saved) do set "%%n="
+"%~dp0trelvane-expand.exe"
+endlocal & set "tl_refused=%errorlevel%"
+if "%tl_refused%"=="0" (
+  set "tl_refused="
+  goto read
 )
 :page_back
 if defined tl_page "%SystemRoot%\System32\chcp.com" %tl_page% >nul 2>nul
 if not "%tl_code%"=="0" goto finish
+rem trelvane-expand.exe has said why (2), or did not run.
+if defined tl_refused if not "%tl_refused%"=="2" >&2 echo tl: PATH unchanged: trelvane-expand.exe beside tl.cmd ended with exit code %tl_refused%
+if defined tl_refused goto refuse
 
 if not exist "%TRELVANE_BATCH%" (
   >&2 echo tl: PATH unchanged: the program left no batch file
@@ -167,7 +203,7 @@ if not errorlevel 1 (
   goto refuse
 )
 
-if "%tl_command%"=="@exit" if not defined v goto finish
+if "%tl_command%"=="@exit" if not defined tl_v goto finish
 if not "%tl_command%"=="@PATH" (
   >&2 echo tl: PATH unchanged: the batch file holds neither "@exit" nor "@PATH="
   goto refuse
@@ -177,25 +213,25 @@ rem The blanks that pad a stored path (70) or the quick edit's text (150):
 rem runs of 64, then 32, 16, 8, 4, 2 and 1.
 set "tl_blanks=                                                                "
 :trim
-if not defined v goto trimmed
-if "%v:~-64%"=="%tl_blanks%" (
-  set "v=%v:~0,-64%"
+if not defined tl_v goto trimmed
+if "%tl_v:~-64%"=="%tl_blanks%" (
+  set "tl_v=%tl_v:~0,-64%"
   goto trim
 )
-if "%v:~-32%"=="%tl_blanks:~-32%" set "v=%v:~0,-32%"
-if not defined v goto trimmed
-if "%v:~-16%"=="%tl_blanks:~-16%" set "v=%v:~0,-16%"
-if not defined v goto trimmed
-if "%v:~-8%"=="%tl_blanks:~-8%" set "v=%v:~0,-8%"
-if not defined v goto trimmed
-if "%v:~-4%"=="%tl_blanks:~-4%" set "v=%v:~0,-4%"
-if not defined v goto trimmed
-if "%v:~-2%"=="%tl_blanks:~-2%" set "v=%v:~0,-2%"
-if not defined v goto trimmed
-if "%v:~-1%"==" " set "v=%v:~0,-1%"
+if "%tl_v:~-32%"=="%tl_blanks:~-32%" set "tl_v=%tl_v:~0,-32%"
+if not defined tl_v goto trimmed
+if "%tl_v:~-16%"=="%tl_blanks:~-16%" set "tl_v=%tl_v:~0,-16%"
+if not defined tl_v goto trimmed
+if "%tl_v:~-8%"=="%tl_blanks:~-8%" set "tl_v=%tl_v:~0,-8%"
+if not defined tl_v goto trimmed
+if "%tl_v:~-4%"=="%tl_blanks:~-4%" set "tl_v=%tl_v:~0,-4%"
+if not defined tl_v goto trimmed
+if "%tl_v:~-2%"=="%tl_blanks:~-2%" set "tl_v=%tl_v:~0,-2%"
+if not defined tl_v goto trimmed
+if "%tl_v:~-1%"==" " set "tl_v=%tl_v:~0,-1%"
 :trimmed
 
-if not defined v (
+if not defined tl_v (
   >&2 echo tl: PATH unchanged: the new PATH would be empty
   goto refuse
 )
@@ -220,22 +256,22 @@ rem folders, as the batch file's text holds them.
 rem (A PATH near cmd's longest would make the FOR line longer than cmd
 rem reads; it goes without the warning. The file's size tells, since a
 rem substring beyond a text's end is not empty in every cmd.)
-set "r="
-if %tl_size% leq 8156 set "r=%v%"
+set "tl_r="
+if %tl_size% leq 8156 set "tl_r=%tl_v%"
 rem At most twenty names, then "...": a line that grew with the PATH
 rem would pass cmd's longest beside it.
 set "tl_missing="
 set /a "tl_named=0"
 :next_entry
-if not defined r goto entries_done
+if not defined tl_r goto entries_done
 set "tl_entry="
-for /f "tokens=1* delims=;" %%a in ("%r%") do (
+for /f "tokens=1* delims=;" %%a in ("%tl_r%") do (
   set "tl_entry=%%a"
-  set "r=%%b"
+  set "tl_r=%%b"
   if not exist "%%a\*" set /a "tl_named+=1"
   if not exist "%%a\*" if %tl_named% lss 20 set "tl_missing=%tl_missing% '%%a'"
 )
-if not defined tl_entry set "r="
+if not defined tl_entry set "tl_r="
 goto next_entry
 :entries_done
 if %tl_named% gtr 20 set "tl_missing=%tl_missing% ..."
@@ -247,7 +283,7 @@ rem The new PATH is expanded as this line is read, before ENDLOCAL, and set
 rem in the caller's scope, where tl_run carries the run's number and
 rem whether the PATH from before was kept (s), unset (u) or not kept (n).
 del /f /q "%TRELVANE_BATCH%" "%tl_folder%\page" 2>nul
-endlocal&set "PATH=%v%"&set "tl_run=%tl_keep%%tl_run%"&goto tl_kept
+endlocal&set "PATH=%tl_v%"&set "tl_run=%tl_keep%%tl_run%"&goto tl_kept
 
 rem Puts back the PATH from before the last change tl made in this console,
 rem once. Its text comes from SET, through a file, as the new PATH does.

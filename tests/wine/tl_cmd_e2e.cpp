@@ -196,26 +196,22 @@ TEST_F(TlCmd, MenuChoiceBecomesThePathWithoutItsBlanksAndEscChangesNothing) {
 }
 
 // Each a stored path chosen from the menu, which tl.cmd must carry into
-// PATH as text. Under wine's cmd, which expands a percent sign in a
-// variable's value again (cmd.exe never does), only the other characters
-// keep their place exactly.
+// PATH as text (a variable in it substituted, as do.bat had it).
 TEST_F(TlCmd, StoredPathsThatCmdWouldRunAreOnlyText) {
   const struct {
     std::string stored;
-    bool exact;
+    std::string path;
   } cases[] = {
-      {"C:\\X&echo PWNED", true},
-      {"C:\\X|echo PWNED>C:\\pwned.txt", true},
-      {"C:\\X^&echo PWNED ^^ (a) <b> !OS! &&echo PWNED", true},
-      {"C:\\X%OS%&echo PWNED %%", false},
+      {"C:\\X&echo PWNED", "C:\\X&echo PWNED"},
+      {"C:\\X|echo PWNED>C:\\pwned.txt", "C:\\X|echo PWNED>C:\\pwned.txt"},
+      {"C:\\X^&echo PWNED ^^ (a) <b> !OS! &&echo PWNED", "C:\\X^&echo PWNED ^^ (a) <b> !OS! &&echo PWNED"},
+      {"C:\\X%OS%&echo PWNED", "C:\\XWindows_NT&echo PWNED"},
   };
   for (const auto& c : cases) {
     Result got;
     ASSERT_TRUE(choose(c.stored, got)) << c.stored;
-    EXPECT_EQ(got.code, 0) << c.stored;
-    if (c.exact) {
-      EXPECT_EQ(got.path, c.stored);
-    }
+    EXPECT_EQ(got.code, 0) << c.stored << "\n" << terminal.screen_text();
+    EXPECT_EQ(got.path, c.path);
     // The menu that showed the stored path has been cleared away; the
     // warning names it, but no echo ran.
     EXPECT_FALSE(pane_line_begins("PWNED")) << c.stored << "\n" << terminal.screen_text();
@@ -355,6 +351,87 @@ TEST_F(TlCmd, LongPathsWorkUpToWhatCmdCanSet) {
   EXPECT_EQ(got.path, path);
   EXPECT_TRUE(pane_shows("the new PATH is longer than the 8100 characters")) << terminal.screen_text();
   EXPECT_TRUE(temp_is_clean());
+}
+
+// A new PATH that builds on variables, as the command processor made of
+// do.bat: %NAME%, %% and %0 to %9 substituted once, a stray % kept, and
+// nothing of a stored path or of a value run. Each case is a stored path
+// chosen from the menu, or (`typed`) arguments as a batch file holds them,
+// where %% stands for the % that reaches tl.cmd. Wine's cmd expands a % in
+// a variable's value again wherever tl.cmd expands the new PATH (cmd.exe
+// never does), so a result that keeps a % is not carried there: it drops
+// the sign or stops the caller's batch file with a syntax error (`wine`
+// "-": only that nothing runs is checked). It also expands a typed %PATH%
+// as tl.cmd hands the arguments over, before the program sees it; cmd.exe
+// leaves that to trelvane-expand.exe, with the same result.
+TEST_F(TlCmd, VariablesInTheNewPathAreSubstitutedOnceAndNothingRuns) {
+  const std::string settings = "set \"USERPROFILE=C:\\users\\Al Bo\"\r\nset \"TL_X=C:\\E&echo PWNED\"\r\n"
+                               "set \"TL_Q=C:\\a\"b\"\r\nset \"TL_PERCENT=%%PATH%%\"\r\n";
+  // A PATH that the substitution makes longer than tl.cmd can set.
+  std::string long_path = "C:\\OLD";
+  while (long_path.size() < 8090) long_path += ";C:\\" + std::string(60, 'd');
+  const struct {
+    std::string stored;
+    std::string typed;
+    std::string current;  // the PATH before, as a batch file sets it
+    int code;
+    std::string path;     // afterwards, or the message of a refusal
+    std::string wine;     // "-" where wine's cmd cannot carry the result
+  } cases[] = {
+      {"C:\\X;%PATH%", "", "C:\\OLD;C:\\B", 0, "C:\\X;C:\\OLD;C:\\B", ""},
+      {"", "\"C:\\Y;%%PATH%%\"", "C:\\OLD", 0, "C:\\Y;C:\\OLD", ""},
+      {"%USERPROFILE%\\bin;C:\\BIN", "", "C:\\OLD", 0, "C:\\users\\Al Bo\\bin;C:\\BIN", ""},
+      {"C:\\X;%UNSET_VARIABLE%;C:\\BIN", "", "C:\\OLD", 0, "C:\\X;;C:\\BIN", ""},
+      {"%path%;C:\\Z", "", "C:\\OLD", 0, "C:\\OLD;C:\\Z", ""},
+      {"%ProgramFiles(x86)%\\T;%0%9", "", "C:\\OLD", 0, "C:\\Program Files (x86)\\T;", ""},
+      {"%TL_PERCENT%;C:\\Z", "", "C:\\OLD", 0, "%PATH%;C:\\Z", "-"},
+      {"C:\\100%;%PATH%", "", "C:\\OLD", 0, "C:\\100%;C:\\OLD", "-"},
+      {"C:\\50%%;%PATH%", "", "C:\\OLD", 0, "C:\\50%;C:\\OLD", "-"},
+      {"C:\\X&echo PWNED;%PATH%", "", "C:\\OLD", 0, "C:\\X&echo PWNED;C:\\OLD", ""},
+      {"%TL_X%;%PATH%", "", "C:\\OLD", 0, "C:\\E&echo PWNED;C:\\OLD", ""},
+      {"C:\\A|echo PWNED>C:\\pwned.txt^ !OS!;%PATH%", "", "C:\\OLD", 0,
+       "C:\\A|echo PWNED>C:\\pwned.txt^ !OS!;C:\\OLD", ""},
+      {"\"C:\\A B\";%PATH%", "", "C:\\OLD", 2, "holds a double quote", ""},
+      {"%TL_Q%;%PATH%", "", "C:\\OLD", 2, "holds a double quote", ""},
+      {"%TL_LOST%;%PATH%", "", "C:\\OLD", 2, "the variable TL_LOST holds a character", ""},
+      {"C:\\X;%PATH%", "", "C:\\%%USERPROFILE%%;C:\\B", 2,
+       "entry 'C:\\%USERPROFILE%' holds a %", ""},
+      {"C:\\X;%PATH%", "", long_path, 2, "longer than the 8100 characters", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string what = c.stored.empty() ? "typed " + c.typed : c.stored;
+    // The PATH before, as the batch file's SET leaves it.
+    std::string before = c.current;
+    for (std::size_t sign = before.find("%%"); sign != std::string::npos; sign = before.find("%%", sign + 1))
+      before.erase(sign, 1);
+    const std::string environment = "TL_LOST=" + e2e::shell_quote("C:\\\xC5\x81\xC3\xB3" "d\xC5\xBA");
+    Result got;
+    if (c.stored.empty()) {
+      got = run(c.typed, c.current, false, settings, "", environment);
+    } else {
+      e2e::write_file(terminal.drive() / "PATH.CFG", e2e::editor_store({c.stored}));
+      start("", c.current, false, settings, "", environment);
+      ASSERT_TRUE(menu_takes_keys()) << what;
+      terminal.send_keys({"Enter"});
+      got = result();
+    }
+    EXPECT_FALSE(pane_line_begins("PWNED")) << what << "\n" << terminal.screen_text();
+    EXPECT_FALSE(fs::exists(fs::path(TRELVANE_WINE_PREFIX) / "drive_c" / "pwned.txt")) << what;
+    if (c.wine == "-") {
+      // The run's folder, which the stopped tl.cmd left.
+      for (const auto& left : fs::directory_iterator(terminal.drive() / "temp")) fs::remove_all(left.path());
+      continue;
+    }
+    EXPECT_EQ(got.code, c.code) << what << "\n" << terminal.screen_text();
+    if (c.code == 0) {
+      EXPECT_EQ(got.path, c.path) << what;
+    } else {
+      EXPECT_EQ(got.path, before) << what;
+      EXPECT_TRUE(terminal.wait_for_text("tl: PATH unchanged: ", 5s)) << what;
+      EXPECT_TRUE(pane_shows(c.path)) << what << "\n" << terminal.screen_text();
+    }
+    EXPECT_TRUE(temp_is_clean()) << what;
+  }
 }
 
 // tl typed in cmd is tl.cmd, even with the program in the same folder; tl

@@ -1,5 +1,6 @@
 #!/bin/sh
 # The Windows build under wine: trelvane.exe /S and /A DIR, and tl.cmd /A DIR,
+# and trelvane-expand.exe, which tl.cmd adds when the new PATH holds a "%",
 # beside the reference, a plain PATH assignment in cmd (cmd /c set
 # PATH=...), and cmd doing nothing, in one hyperfine run without a console.
 # Prints each command's mean and median and their ratios to the reference.
@@ -33,10 +34,15 @@ drive="Z:$(echo "$work" | tr / '\\')"
 export TRELVANE_DRIVE="$drive" TEMP="$drive" TMP="$drive"
 tl="Z:$(echo "$build/trelvane.exe" | tr / '\\')"
 tl_cmd="Z:$(echo "$build/tl.cmd" | tr / '\\')"
+# trelvane-expand.exe, which tl.cmd runs after the program when the new
+# PATH holds a "%", on a batch file put back before each run.
+expand="Z:$(echo "$build/trelvane-expand.exe" | tr / '\\')"
+printf '@PATH=C:\\X;%%PATH%%;%%UNSET%%\r\n' >"$work/variable.bat"
 
 hyperfine --shell=none --ignore-failure --warmup 5 --min-runs 30 --style basic --export-json "$work/results.json" \
+    --prepare "cp $work/variable.bat $work/do.bat" \
     'wine cmd /c set PATH=%PATH%;C:\X' 'wine cmd /c exit' "wine $tl /S" "wine $tl /A C:\\X" \
-    "wine cmd /c $tl_cmd /A C:\\X" >&2
+    "wine cmd /c $tl_cmd /A C:\\X" "env TRELVANE_BATCH=$drive\\do.bat wine $expand" >&2
 
 echo
 # hyperfine writes one "command" and then its "mean" and "median" per result.
