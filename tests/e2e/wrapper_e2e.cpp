@@ -81,7 +81,9 @@ int run_in_shell(TmuxTerminal& terminal, const Shell& shell, const std::string& 
         return static_cast<bool>(file >> code);
       },
       10s);
-  terminal.wait_until([&] { return fs::exists(path_file); }, 2s);
+  // The PATH is written after the code: its file may be there but not yet
+  // written when the code is read. No case leaves the PATH empty.
+  terminal.wait_until([&] { return !slurp(path_file).empty(); }, 2s);
   path = slurp(path_file);
   return code;
 }
