@@ -22,6 +22,19 @@ using e2e::write_file;
 using e2e::TmuxTerminal;
 namespace fs = std::filesystem;
 
+// On the path menu, F1 shows its help from the help file; Esc leaves the
+// help, then the menu.
+void expect_the_path_menus_help(TmuxTerminal& terminal) {
+  ASSERT_TRUE(terminal.wait_for_text("[CR] Selects [ESC] Exits"));
+  terminal.send_keys({"F1"});
+  ASSERT_TRUE(terminal.wait_for_text("The path menu")) << terminal.screen_text();
+  EXPECT_EQ(terminal.screen_text().find("Help file not found"), std::string::npos);
+  terminal.send_keys({"Escape"});
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.screen_text().find("[ Help ]") == std::string::npos; }));
+  terminal.send_keys({"Escape"});
+  EXPECT_EQ(terminal.wait_for_exit(), 0);
+}
+
 std::string cell_text(const std::vector<std::vector<e2e::TerminalCell>>& cells, int row, int column, int length) {
   std::string text;
   for (int i = 0; i < length; ++i) text += cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column + i)].glyph;
@@ -145,14 +158,7 @@ TEST_F(HelpInTerminal, AMovedInstalledTreeFindsItsHelpFromAnywhere) {
   write_file(terminal.drive() / "PATH.CFG", editor_store({"/usr/bin"}));
   terminal.type_line("cd /");
   terminal.start_program(e2e::shell_quote((base / "moved" / "bin" / "tl").string()), "", "", false);
-  ASSERT_TRUE(terminal.wait_for_text("[CR] Selects [ESC] Exits"));
-  terminal.send_keys({"F1"});
-  ASSERT_TRUE(terminal.wait_for_text("The path menu")) << terminal.screen_text();
-  EXPECT_EQ(terminal.screen_text().find("Help file not found"), std::string::npos);
-  terminal.send_keys({"Escape"});
-  ASSERT_TRUE(terminal.wait_until([&] { return terminal.screen_text().find("[ Help ]") == std::string::npos; }));
-  terminal.send_keys({"Escape"});
-  EXPECT_EQ(terminal.wait_for_exit(), 0);
+  expect_the_path_menus_help(terminal);
 }
 
 TEST_F(HelpInTerminal, TheHelpFolderSettingIsSearchedInsteadOfTheWorkingDirectory) {
@@ -162,14 +168,7 @@ TEST_F(HelpInTerminal, TheHelpFolderSettingIsSearchedInsteadOfTheWorkingDirector
   write_file(terminal.drive() / "PATH.CFG", editor_store({"C:\\DOS"}));
   // Named relative to the working directory, which holds no PATH.HLP.
   terminal.start_tl("", "TRELVANE_HELP_DIR=help");
-  ASSERT_TRUE(terminal.wait_for_text("[CR] Selects [ESC] Exits"));
-  terminal.send_keys({"F1"});
-  ASSERT_TRUE(terminal.wait_for_text("The path menu")) << terminal.screen_text();
-  EXPECT_EQ(terminal.screen_text().find("Help file not found"), std::string::npos);
-  terminal.send_keys({"Escape"});
-  ASSERT_TRUE(terminal.wait_until([&] { return terminal.screen_text().find("[ Help ]") == std::string::npos; }));
-  terminal.send_keys({"Escape"});
-  EXPECT_EQ(terminal.wait_for_exit(), 0);
+  expect_the_path_menus_help(terminal);
 }
 
 TEST_F(HelpInTerminal, TheEditorsShowTheirOwnHelp) {
