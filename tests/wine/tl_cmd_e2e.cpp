@@ -71,9 +71,14 @@ class TlCmd : public ::testing::Test {
   Result result() {
     Result got;
     // cmd's own exit code is whatever ERRORLEVEL the batch file left.
-    terminal.wait_for_exit(60s);
+    const int wine_code = terminal.wait_for_exit(60s);
     const std::string code = trimmed(e2e::slurp(terminal.drive() / "results-code"));
     got.code = code.empty() ? -1 : std::stoi(code);
+    // What cmd never got as far as writing is told by the pane and wine's
+    // own exit code.
+    if (code.empty())
+      std::cerr << "cmd wrote no exit code; wine ended with " << wine_code << ", the pane shows:\n"
+                << terminal.screen_text() << "\n";
     const std::string lines = e2e::slurp(terminal.drive() / "results-path");
     const std::size_t start = lines.rfind("\nPATH=") != std::string::npos ? lines.rfind("\nPATH=") + 1
                               : lines.rfind("PATH=", 0) == 0                 ? 0
