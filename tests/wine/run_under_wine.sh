@@ -2,6 +2,8 @@
 # Runs a Windows program of the build under wine, in the wine prefix given,
 # with wine's own messages off, and returns its exit code.
 #   run_under_wine.sh --prepare PREFIX            makes the prefix (slow, once)
+#                                                 and starts its wine server
+#   run_under_wine.sh --stop PREFIX               stops that server
 #   run_under_wine.sh [--console] [--skip-reason REASON] PREFIX PROGRAM [ARGUMENT...]
 # --console runs the program in a terminal of its own (a pseudo-terminal of
 # script(1), 80 x 25), where wine gives it a console; its standard output and
@@ -15,10 +17,12 @@ skip() {
 }
 console=no
 prepare=no
+stop=no
 while [ $# -gt 0 ]; do
   case "$1" in
     --console) console=yes; shift ;;
     --prepare) prepare=yes; shift ;;
+    --stop) stop=yes; shift ;;
     --skip-reason) [ -z "$2" ] || skip "$2"; shift 2 ;;
     *) break ;;
   esac
@@ -30,8 +34,22 @@ export WINEPREFIX WINEDEBUG
 shift
 if [ "$prepare" = yes ]; then
   # Made once; a later run of the tests finds it made.
-  [ -f "$WINEPREFIX/system.reg" ] && exit 0
-  exec wine wineboot --init
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    wine wineboot --init || exit $?
+    # Until the server has written the new prefix out and ended.
+    wineserver -w
+  fi
+  # One wine server for all the tests, kept while they run: by itself it
+  # ends 3 s after its last program, and a program that starts while it
+  # ends can fail to start at all. This one stays 60 s after its last
+  # program, unless --stop ends it sooner.
+  wineserver -k 2>/dev/null
+  wineserver -w 2>/dev/null
+  exec wineserver -p60 </dev/null >/dev/null 2>&1
+fi
+if [ "$stop" = yes ]; then
+  wineserver -k 2>/dev/null
+  exit 0
 fi
 if [ "$console" = no ]; then
   exec wine "$@"
