@@ -356,7 +356,10 @@ TEST_P(InstalledWrapperInShell, CtrlCOnThePathMenuLeavesNoBatchFileAndThePath) {
   const std::string traps = GetParam() == "fish" ? "" : "trap > " + shell_quote(traps_file.string()) + "; ";
   terminal_->type_line(record_line(*shell_, code_file, path_file) + "; " + traps + "echo done > " +
                        shell_quote((base_ / "recorded").string()));
+  // ksh93 can give the terminal back in the program's raw modes, where
+  // Enter ends no line; the wrapper puts the modes from before back.
   ASSERT_TRUE(terminal_->wait_until([&] { return !slurp(base_ / "recorded").empty(); }, 10s))
+      << "the shell took no line after the interrupt\n"
       << terminal_->screen_text();
   const std::string interrupted = GetParam() == "ksh" ? "258\n" : "130\n";
   if (GetParam() == "fish") {
