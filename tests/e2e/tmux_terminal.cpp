@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -125,6 +127,7 @@ TmuxTerminal::TmuxTerminal(const std::map<std::string, std::string>& environment
   command += " sh";
   tmux({"-f", config.string(), "new-session", "-d", "-x", "80", "-y", "25", "-s", "e2e", "-c", drive_.string(), command});
   wait_for_text("$ ", 5s);
+  first_mode_ = terminal_mode();
 }
 
 TmuxTerminal::~TmuxTerminal() {
@@ -267,6 +270,44 @@ int TmuxTerminal::cursor_column() { return std::stoi(display("#{cursor_x}")); }
 bool TmuxTerminal::cursor_visible() { return display("#{cursor_flag}") == "1"; }
 
 std::string TmuxTerminal::terminal_mode() { return run({"stty", "-g", "-F", display("#{pane_tty}")}); }
+std::string TmuxTerminal::processes() {
+  struct stat terminal {};
+  if (::stat(display("#{pane_tty}").c_str(), &terminal) != 0) return "";
+  std::string listing;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc", error)) {
+    std::ifstream file(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(file, line)) continue;
+    // pid (name) state ppid pgrp session tty_nr ...; the name may hold
+    // blanks and parentheses, so it ends at the last ")".
+    const std::size_t open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open) continue;
+    std::istringstream rest(line.substr(close + 1));
+    std::string state;
+    long parent = 0, group = 0, session = 0, tty = 0;
+    if (!(rest >> state >> parent >> group >> session >> tty)) continue;
+    if (static_cast<dev_t>(tty) != terminal.st_rdev) continue;
+    listing += line.substr(0, open) + state + " " + line.substr(open + 1, close - open - 1) + "\n";
+  }
+  return listing;
+}
+
+void TmuxTerminal::reclaim_for_shell(std::chrono::milliseconds timeout) {
+  if (first_mode_.empty() || terminal_mode() == first_mode_) return;
+  const auto start = std::chrono::steady_clock::now();
+  if (wait_until([&] { return terminal_mode() == first_mode_; }, timeout)) {
+    std::cerr << "the pane's terminal came back to its modes after "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()
+              << " ms\n";
+    return;
+  }
+  std::cerr << "the pane's terminal was still in the modes " << terminal_mode() << " after " << timeout.count()
+            << " ms, with these processes on it:\n"
+            << processes() << "put back to " << first_mode_;
+  run({"stty", "-F", display("#{pane_tty}"), first_mode_.substr(0, first_mode_.find('\n'))});
+}
+
 bool TmuxTerminal::mouse_reporting() { return display("#{mouse_any_flag}") == "1"; }
 bool TmuxTerminal::alternate_screen() { return display("#{alternate_on}") == "1"; }
 

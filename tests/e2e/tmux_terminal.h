@@ -78,6 +78,20 @@ class TmuxTerminal {
   // The pane's terminal mode as `stty -g` gives it, read from outside, so
   // that it can be read while a program runs there.
   std::string terminal_mode();
+  // The processes whose controlling terminal is the pane's, a line each:
+  // the process id, its state and its name (what a test that waited in
+  // vain shows of what ran there).
+  std::string processes();
+  // Before the next command is typed into a pane where wine ran: waits up
+  // to `timeout` until the terminal is back in the modes the pane began
+  // with, and puts them back itself after that, saying so on standard
+  // error. Wine's console puts the terminal's modes back in a process of
+  // its own, which can end after the program whose exit the shell
+  // recorded; a line typed while the terminal is still raw ends in a
+  // carriage return that the shell never takes for the end of a line.
+  // (A console that starts while another is still raw takes the raw modes
+  // for the ones to put back.)
+  void reclaim_for_shell(std::chrono::milliseconds timeout = std::chrono::seconds(10));
   bool mouse_reporting();
   bool alternate_screen();
 
@@ -89,6 +103,7 @@ class TmuxTerminal {
   std::filesystem::path drive_;
   std::filesystem::path socket_;
   int runs_ = 0;
+  std::string first_mode_;  // the pane's terminal mode under its shell's first prompt
 };
 
 // Tests that need tmux: skipped where it is not installed.

@@ -113,6 +113,7 @@ void SideBySide::start(const std::string& arguments, const std::string& path,
     // wine's console also interrupts the pane's processes, the shell that
     // records the exit code among them, which therefore ignores it.
     posix.start_program(shell_quote(tl_program()), arguments, "", true);
+    windows.reclaim_for_shell();
     windows.start_program("trap '' INT; TRELVANE_DRIVE=" + shell_quote(wine_path(windows.drive())) + " wine " + watched,
                           arguments, "", true);
     return;
@@ -137,6 +138,7 @@ void SideBySide::start(const std::string& arguments, const std::string& path,
   e2e::write_file(launcher_file, launcher);
 
   posix.start_program(shell_quote(tl_program()), arguments, environment, true);
+  windows.reclaim_for_shell();
   windows.start_program("wine cmd /c " + shell_quote(wine_path(launcher_file)), arguments, "", true);
 }
 

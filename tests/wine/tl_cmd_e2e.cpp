@@ -64,6 +64,7 @@ class TlCmd : public ::testing::Test {
                              "-code echo %errorlevel% & >" + results + "-path set PATH";
     fs::remove(terminal.drive() / "results-code");
     fs::remove(terminal.drive() / "results-path");
+    terminal.reclaim_for_shell();
     terminal.start_program(std::string("wine cmd ") + (delayed ? "/v:on " : "") + "/c " + e2e::shell_quote(line), "",
                            environment, true);
   }
@@ -78,7 +79,8 @@ class TlCmd : public ::testing::Test {
     // own exit code.
     if (code.empty())
       std::cerr << "cmd wrote no exit code; wine ended with " << wine_code << ", the pane shows:\n"
-                << terminal.screen_text() << "\n";
+                << terminal.screen_text() << "and runs:\n"
+                << terminal.processes() << "\n";
     const std::string lines = e2e::slurp(terminal.drive() / "results-path");
     const std::size_t start = lines.rfind("\nPATH=") != std::string::npos ? lines.rfind("\nPATH=") + 1
                               : lines.rfind("PATH=", 0) == 0                 ? 0
@@ -110,7 +112,11 @@ class TlCmd : public ::testing::Test {
   // wine's console takes for Ctrl+Enter; an arrow key that moved the bar
   // shows that it reads them as they come.
   ::testing::AssertionResult menu_takes_keys() {
-    if (!terminal.wait_for_text("[CR] Selects [ESC] Exits", 60s)) return ::testing::AssertionFailure() << "no menu";
+    if (!terminal.wait_for_text("[CR] Selects [ESC] Exits", 60s))
+      return ::testing::AssertionFailure() << "no menu; wine's exit code (-1 while it runs): "
+                                           << terminal.wait_for_exit(0ms) << "; the pane shows:\n"
+                                           << terminal.screen_text() << "and runs:\n"
+                                           << terminal.processes();
     const e2e::DosScreen first = e2e::settled_screen(terminal);
     terminal.send_keys({"Down"});
     if (!terminal.wait_until([&] { return e2e::dos_screen(terminal) != first; }, 30s))
