@@ -1,6 +1,7 @@
 #include "e2e/tmux_terminal.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -291,6 +292,19 @@ std::string TmuxTerminal::processes() {
     listing += line.substr(0, open) + state + " " + line.substr(open + 1, close - open - 1) + "\n";
   }
   return listing;
+}
+
+void TmuxTerminal::end_programs() {
+  const std::string shell = display("#{pane_pid}");
+  std::istringstream lines(processes());
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::string pid = line.substr(0, line.find(' '));
+    if (pid != shell) ::kill(static_cast<pid_t>(std::stol(pid)), SIGKILL);
+  }
+  reclaim_for_shell(1s);
+  send_keys({"C-c"});
+  wait_until([&] { return cursor_column() == 2 && row_text(cursor_row()).rfind("$ ", 0) == 0; });
 }
 
 void TmuxTerminal::reclaim_for_shell(std::chrono::milliseconds timeout) {

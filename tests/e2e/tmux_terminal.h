@@ -91,6 +91,9 @@ class TmuxTerminal {
   // carriage return that the shell never takes for the end of a line.
   // (A console that starts while another is still raw takes the raw modes
   // for the ones to put back.)
+  // Ends with SIGKILL whatever runs on the pane's terminal besides its
+  // shell, and has the shell drop a typed line it never ran.
+  void end_programs();
   void reclaim_for_shell(std::chrono::milliseconds timeout = std::chrono::seconds(10));
   bool mouse_reporting();
   bool alternate_screen();

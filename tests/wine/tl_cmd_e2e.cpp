@@ -46,7 +46,12 @@ class TlCmd : public ::testing::Test {
     fs::create_directories(elsewhere);
     // A TEMP of its own, where the test sees what tl.cmd leaves.
     fs::create_directories(terminal.drive() / "temp");
+    // The batch file's first deed marks the moment cmd runs it: nothing of
+    // tl.cmd or the program has run before.
+    const fs::path started = terminal.drive() / "started";
+    fs::remove(started);
     std::string script = "@echo off\r\n";
+    script += "echo.>\"" + e2e::wine_path(started) + "\"\r\n";
     script += "set \"TRELVANE_DRIVE=" + e2e::wine_path(terminal.drive()) + "\"\r\n";
     script += "set \"PATH=" + path + "\"\r\n";
     script += "set \"TEMP=" + e2e::wine_path(terminal.drive() / "temp") + "\"\r\n";
@@ -64,9 +69,21 @@ class TlCmd : public ::testing::Test {
                              "-code echo %errorlevel% & >" + results + "-path set PATH";
     fs::remove(terminal.drive() / "results-code");
     fs::remove(terminal.drive() / "results-path");
+    const std::string command = std::string("wine cmd ") + (delayed ? "/v:on " : "") + "/c " + e2e::shell_quote(line);
     terminal.reclaim_for_shell();
-    terminal.start_program(std::string("wine cmd ") + (delayed ? "/v:on " : "") + "/c " + e2e::shell_quote(line), "",
-                           environment, true);
+    terminal.start_program(command, "", environment, true);
+    // Wine now and then fails to get a cmd going at all, on a busy machine:
+    // wine ends at once, or no cmd runs the batch file. That is retried
+    // once, with what the pane showed; a run that got as far as the batch
+    // file is the test's, whatever it then does.
+    if (terminal.wait_until([&] { return fs::exists(started); }, 30s)) return;
+    std::cerr << "cmd never ran the batch file; wine's exit code (-1 while it runs): " << terminal.wait_for_exit(0ms)
+              << "; the pane showed:\n"
+              << terminal.screen_text() << "and ran:\n"
+              << terminal.processes() << "started once more\n";
+    terminal.end_programs();
+    terminal.reclaim_for_shell();
+    terminal.start_program(command, "", environment, true);
   }
 
   Result result() {
