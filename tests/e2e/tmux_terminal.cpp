@@ -271,37 +271,46 @@ int TmuxTerminal::cursor_column() { return std::stoi(display("#{cursor_x}")); }
 bool TmuxTerminal::cursor_visible() { return display("#{cursor_flag}") == "1"; }
 
 std::string TmuxTerminal::terminal_mode() { return run({"stty", "-g", "-F", display("#{pane_tty}")}); }
-std::string TmuxTerminal::processes() {
+std::vector<TmuxTerminal::PaneProcess> TmuxTerminal::pane_processes() {
+  std::vector<PaneProcess> found;
   struct stat terminal {};
-  if (::stat(display("#{pane_tty}").c_str(), &terminal) != 0) return "";
-  std::string listing;
+  if (::stat(display("#{pane_tty}").c_str(), &terminal) != 0) return found;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator("/proc", error)) {
     std::ifstream file(entry.path() / "stat");
     std::string line;
     if (!std::getline(file, line)) continue;
-    // pid (name) state ppid pgrp session tty_nr ...; the name may hold
-    // blanks and parentheses, so it ends at the last ")".
+    // pid (name) state ppid pgrp session tty_nr tpgid ...; the name may
+    // hold blanks and parentheses, so it ends at the last ")".
     const std::size_t open = line.find('('), close = line.rfind(')');
     if (open == std::string::npos || close == std::string::npos || close < open) continue;
     std::istringstream rest(line.substr(close + 1));
-    std::string state;
-    long parent = 0, group = 0, session = 0, tty = 0;
-    if (!(rest >> state >> parent >> group >> session >> tty)) continue;
+    PaneProcess process;
+    long parent = 0, session = 0, tty = 0;
+    if (!(rest >> process.state >> parent >> process.group >> session >> tty >> process.foreground_group)) continue;
     if (static_cast<dev_t>(tty) != terminal.st_rdev) continue;
-    listing += line.substr(0, open) + state + " " + line.substr(open + 1, close - open - 1) + "\n";
+    process.pid = std::stol(line.substr(0, open));
+    process.name = line.substr(open + 1, close - open - 1);
+    found.push_back(process);
   }
+  return found;
+}
+
+std::string TmuxTerminal::processes() {
+  std::string listing;
+  for (const PaneProcess& process : pane_processes())
+    listing += std::to_string(process.pid) + " " + process.state + " " + process.name + "\n";
   return listing;
 }
 
 void TmuxTerminal::end_programs() {
-  const std::string shell = display("#{pane_pid}");
-  std::istringstream lines(processes());
-  std::string line;
-  while (std::getline(lines, line)) {
-    const std::string pid = line.substr(0, line.find(' '));
-    if (pid != shell) ::kill(static_cast<pid_t>(std::stol(pid)), SIGKILL);
-  }
+  // The foreground job's processes: a process an earlier job left on the
+  // terminal (wine's desktop process, which other panes' programs share)
+  // stays.
+  const long shell = std::stol(display("#{pane_pid}"));
+  for (const PaneProcess& process : pane_processes())
+    if (process.pid != shell && process.group == process.foreground_group)
+      ::kill(static_cast<pid_t>(process.pid), SIGKILL);
   reclaim_for_shell(1s);
   send_keys({"C-c"});
   wait_until([&] { return cursor_column() == 2 && row_text(cursor_row()).rfind("$ ", 0) == 0; });

@@ -91,16 +91,24 @@ class TmuxTerminal {
   // carriage return that the shell never takes for the end of a line.
   // (A console that starts while another is still raw takes the raw modes
   // for the ones to put back.)
-  // Ends with SIGKILL whatever runs on the pane's terminal besides its
-  // shell, and has the shell drop a typed line it never ran.
-  void end_programs();
   void reclaim_for_shell(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // Ends with SIGKILL the job that runs in the pane's foreground, and has
+  // the shell drop a typed line it never ran.
+  void end_programs();
   bool mouse_reporting();
   bool alternate_screen();
 
  private:
   std::string tmux(const std::vector<std::string>& arguments);
   std::string display(const std::string& format);
+  struct PaneProcess {
+    long pid = 0;
+    std::string state;
+    std::string name;
+    long group = 0;
+    long foreground_group = 0;  // the terminal's, as the process sees it
+  };
+  std::vector<PaneProcess> pane_processes();
 
   std::filesystem::path base_;
   std::filesystem::path drive_;

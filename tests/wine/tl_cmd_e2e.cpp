@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -25,6 +26,7 @@ class TlCmd : public ::testing::Test {
   }
 
   TmuxTerminal terminal{e2e::wine_environment()};
+  std::function<void()> restart_;  // the last start once more
 
   struct Result {
     int code = -1;
@@ -69,6 +71,7 @@ class TlCmd : public ::testing::Test {
                              "-code echo %errorlevel% & >" + results + "-path set PATH";
     fs::remove(terminal.drive() / "results-code");
     fs::remove(terminal.drive() / "results-path");
+    restart_ = [=, this] { start(arguments, path, delayed, settings, then, environment); };
     const std::string command = std::string("wine cmd ") + (delayed ? "/v:on " : "") + "/c " + e2e::shell_quote(line);
     terminal.reclaim_for_shell();
     terminal.start_program(command, "", environment, true);
@@ -128,12 +131,28 @@ class TlCmd : public ::testing::Test {
   // line discipline holds keys back and makes Enter a line feed, which
   // wine's console takes for Ctrl+Enter; an arrow key that moved the bar
   // shows that it reads them as they come.
+  // Wine's console now and then never reaches the terminal on a busy
+  // machine: the run ends and the pane holds nothing of it, not the menu,
+  // not a message, only the shell's next prompt. Such a start is told and
+  // made once more; a run that shows anything is the test's.
   ::testing::AssertionResult menu_takes_keys() {
-    if (!terminal.wait_for_text("[CR] Selects [ESC] Exits", 60s))
-      return ::testing::AssertionFailure() << "no menu; wine's exit code (-1 while it runs): "
-                                           << terminal.wait_for_exit(0ms) << "; the pane shows:\n"
-                                           << terminal.screen_text() << "and runs:\n"
-                                           << terminal.processes();
+    const std::string menu = "[CR] Selects [ESC] Exits";
+    const auto shown_or_ended = [&] { return pane_shows(menu) || terminal.wait_for_exit(0ms) != -1; };
+    for (int start = 1; start <= 2; ++start) {
+      if (terminal.wait_until(shown_or_ended, 60s) && pane_shows(menu)) break;
+      const std::string screen = terminal.screen_text();
+      const std::string shown = trimmed(screen.substr(0, screen.find_last_not_of(" \n") + 1));
+      const bool nothing_shown = shown.empty() || shown == "$";
+      if (start == 2 || !nothing_shown)
+        return ::testing::AssertionFailure() << "no menu; wine's exit code (-1 while it runs): "
+                                             << terminal.wait_for_exit(0ms) << "; the pane shows:\n"
+                                             << screen << "and runs:\n"
+                                             << terminal.processes();
+      std::cerr << "wine's console never reached the terminal; the run ended with " << terminal.wait_for_exit(0ms)
+                << " and left only the prompt; started once more\n";
+      const std::function<void()> again = restart_;  // start() sets restart_ anew
+      again();
+    }
     const e2e::DosScreen first = e2e::settled_screen(terminal);
     terminal.send_keys({"Down"});
     if (!terminal.wait_until([&] { return e2e::dos_screen(terminal) != first; }, 30s))
