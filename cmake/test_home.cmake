@@ -12,7 +12,7 @@ set(trelvane_test_environment
   XDG_STATE_HOME=${TRELVANE_TEST_HOME}/.local/state
   XDG_CACHE_HOME=${TRELVANE_TEST_HOME}/.cache
   XDG_RUNTIME_DIR=${TRELVANE_TEST_HOME}/runtime)
-set(trelvane_home_guard ${PROJECT_SOURCE_DIR}/tests/home_guard.sh)
+set(trelvane_home_guard ${PROJECT_SOURCE_DIR}/tests/support/home_guard.sh)
 set(trelvane_home_mark ${CMAKE_BINARY_DIR}/home-guard.mark)
 
 function(trelvane_add_home_guard)

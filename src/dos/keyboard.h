@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "dos/dos_types.h"
+#include "dos/keys.h"
 
 namespace tl {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "dos/dos_types.h"
+#include "dos/keys.h"
 
 namespace tl {
 

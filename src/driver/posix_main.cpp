@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "driver/host_main.h"
-#include "host/posix/terminal_machine.h"
+#include "host/posix/machine.h"
 
 static_assert(tl::HostMachine<tl::TerminalMachine>);
 

@@ -2,7 +2,7 @@
 // one Windows keeps, split as DOS splits it.
 
 #include "driver/host_main.h"
-#include "host/windows/console_machine.h"
+#include "host/windows/machine.h"
 
 static_assert(tl::HostMachine<tl::ConsoleMachine>);
 

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <filesystem>
 
-#include "case_names.h"
-#include "run_program.h"
+#include "support/case_names.h"
+#include "support/run_program.h"
 
 namespace tl {
 namespace {

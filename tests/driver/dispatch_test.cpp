@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "case_names.h"
-#include "run_program.h"
+#include "support/case_names.h"
+#include "support/run_program.h"
 
 namespace tl {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "case_names.h"
-#include "run_program.h"
+#include "support/case_names.h"
+#include "support/run_program.h"
 
 namespace tl {
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-#include "run_program.h"
+#include "support/run_program.h"
 
 namespace tl {
 namespace {

@@ -21,10 +21,10 @@
 #include <thread>
 #include <vector>
 
-#include "ordinary_user.h"
-#include "e2e/detached_process.h"
-#include "e2e/e2e_files.h"
-#include "e2e/tmux_terminal.h"
+#include "support/ordinary_user.h"
+#include "support/detached_process.h"
+#include "support/e2e_files.h"
+#include "support/tmux_terminal.h"
 
 extern char** environ;
 

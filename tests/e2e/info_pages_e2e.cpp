@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "e2e/e2e_files.h"
-#include "e2e/tmux_terminal.h"
+#include "support/e2e_files.h"
+#include "support/tmux_terminal.h"
 
 namespace {
 

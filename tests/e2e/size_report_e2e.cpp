@@ -9,9 +9,9 @@
 #include <iterator>
 #include <string_view>
 
-#include "dos_memory_image.h"
-#include "e2e/e2e_files.h"
-#include "e2e/tmux_terminal.h"
+#include "support/dos_memory_image.h"
+#include "support/e2e_files.h"
+#include "support/tmux_terminal.h"
 #include "host/shared/real_mode_memory.h"
 
 namespace {

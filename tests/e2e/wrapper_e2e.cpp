@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_files.h"
-#include "e2e/tmux_terminal.h"
+#include "support/e2e_files.h"
+#include "support/tmux_terminal.h"
 
 namespace {
 

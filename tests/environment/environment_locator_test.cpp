@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "dos_memory_image.h"
+#include "support/dos_memory_image.h"
 #include "environment/environment_locator.h"
-#include "host/virtual/virtual_machine.h"
+#include "host/virtual/machine.h"
 
 using namespace std::string_view_literals;
 using tl::test::DosMemoryImage;

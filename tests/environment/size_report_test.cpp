@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "dos_memory_image.h"
+#include "support/dos_memory_image.h"
 #include "driver/dispatch.h"
-#include "host/virtual/virtual_machine.h"
+#include "host/virtual/machine.h"
 
 using namespace std::string_view_literals;
 using tl::test::DosMemoryImage;

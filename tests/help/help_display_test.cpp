@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "case_names.h"
+#include "support/case_names.h"
 #include "help_test_support.h"
 
 namespace tl {

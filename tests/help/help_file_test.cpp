@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "case_names.h"
+#include "support/case_names.h"
 #include "help/help_file.h"
 #include "help/help_text.h"
 #include "help_compiler.h"

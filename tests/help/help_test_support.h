@@ -11,7 +11,7 @@
 
 #include "help/help_display.h"
 #include "help/help_settings.h"
-#include "host/virtual/virtual_machine.h"
+#include "host/virtual/machine.h"
 #include "kit/window_kit.h"
 
 namespace tl::testing {

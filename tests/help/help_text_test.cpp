@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "case_names.h"
+#include "support/case_names.h"
 #include "help/help_text.h"
 #include "help_test_support.h"
 

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "case_names.h"
-#include "help_fuzz_case.h"
+#include "support/case_names.h"
+#include "help/help_fuzz_case.h"
 #include "help_test_support.h"
 
 namespace tl {

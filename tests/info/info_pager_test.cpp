@@ -7,7 +7,7 @@
 #include "driver/dispatch.h"
 #include "info/info_pager.h"
 #include "info/info_pages.h"
-#include "host/virtual/virtual_machine.h"
+#include "host/virtual/machine.h"
 
 namespace tl {
 namespace {

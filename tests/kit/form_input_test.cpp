@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "key_script.h"
+#include "support/key_script.h"
 #include "kit/form_input.h"
-#include "host/virtual/virtual_machine.h"
+#include "host/virtual/machine.h"
 
 namespace tl {
 namespace {

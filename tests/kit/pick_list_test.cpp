@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "kit/pick_list.h"
-#include "host/virtual/virtual_machine.h"
+#include "host/virtual/machine.h"
 
 namespace tl {
 namespace {

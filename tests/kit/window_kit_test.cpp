@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/virtual/virtual_machine.h"
+#include "host/virtual/machine.h"
 
 namespace tl {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "driver/dispatch.h"
 #include "menu/menu_store.h"
-#include "menu_fixtures.h"
-#include "host/virtual/virtual_machine.h"
+#include "support/menu_fixtures.h"
+#include "host/virtual/machine.h"
 
 namespace tl {
 namespace {

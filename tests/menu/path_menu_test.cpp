@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "driver/dispatch.h"
-#include "menu_fixtures.h"
-#include "host/virtual/virtual_machine.h"
+#include "support/menu_fixtures.h"
+#include "host/virtual/machine.h"
 
 namespace tl {
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "key_script.h"
+#include "support/key_script.h"
 #include "driver/dispatch.h"
-#include "menu_fixtures.h"
-#include "host/virtual/virtual_machine.h"
+#include "support/menu_fixtures.h"
+#include "host/virtual/machine.h"
 
 namespace tl {
 namespace {

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string_view>
 
-#include "dos_memory_image.h"
-#include "e2e/e2e_files.h"
+#include "support/dos_memory_image.h"
+#include "support/e2e_files.h"
 #include "host/shared/real_mode_memory.h"
 #include "wine/side_by_side.h"
 

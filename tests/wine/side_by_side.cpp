@@ -5,9 +5,9 @@
 #include <sstream>
 #include <thread>
 
-#include "e2e/e2e_files.h"
+#include "support/e2e_files.h"
 #include "host/shared/code_page_437.h"
-#include "host/virtual/virtual_machine.h"
+#include "host/virtual/machine.h"
 
 namespace e2e {
 

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "e2e/tmux_terminal.h"
+#include "support/tmux_terminal.h"
 
 namespace e2e {
 

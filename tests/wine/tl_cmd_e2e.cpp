@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/e2e_files.h"
+#include "support/e2e_files.h"
 #include "wine/side_by_side.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <map>
 #include <string>
 
-#include "e2e/detached_process.h"
-#include "e2e/e2e_files.h"
-#include "host/virtual/virtual_machine.h"
+#include "support/detached_process.h"
+#include "support/e2e_files.h"
+#include "host/virtual/machine.h"
 #include "wine/side_by_side.h"
 
 namespace {

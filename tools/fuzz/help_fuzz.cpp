@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "help_fuzz_case.h"
+#include "help/help_fuzz_case.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (!tl::fuzz::run_help_fuzz_case(data, size)) {

@@ -1,20 +1,20 @@
 #!/bin/sh
 # Builds the help fuzz target with clang in a build directory of its own and
 # runs it for a bounded time over a corpus seeded with PATH.HLP and the
-# regression cases in tests/help_fuzz_cases.
+# regression cases in tests/help/fuzz_cases.
 #
 #   tools/fuzz/run-help-fuzz.sh [SECONDS]      (default 60)
 #
 # TRELVANE_FUZZ_BUILD names the build directory (default build-fuzz). A
 # failing input is left in $TRELVANE_FUZZ_BUILD/help-artifacts; once the
-# fault is mended, copy it into tests/help_fuzz_cases, where the test suite
+# fault is mended, copy it into tests/help/fuzz_cases, where the test suite
 # runs it on every build.
 set -eu
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${TRELVANE_FUZZ_BUILD:-$root/build-fuzz}
 seconds=${1:-60}
-cases=$root/tests/help_fuzz_cases
+cases=$root/tests/help/fuzz_cases
 
 CXX=${CXX:-clang++} cmake -S "$root" -B "$build" -DTRELVANE_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" --target help_fuzz help_file >/dev/null

@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "dos_memory_image.h"
+#include "support/dos_memory_image.h"
 #include "driver/dispatch.h"
-#include "host/virtual/virtual_machine.h"
+#include "host/virtual/machine.h"
 #include "svg_screen.h"
 
 namespace tl {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "dos/dos_types.h"
+#include "dos/keys.h"
 
 namespace tl {
 

@@ -25,7 +25,7 @@
 // never followed.
 //
 // The lookup of names is the same on every host (host_files.cpp); opening
-// and replacing is each host's own (posix_files.cpp, windows_files.cpp).
+// and replacing is each host's own (host/posix/files.cpp, host/windows/files.cpp).
 
 #include <cstdint>
 #include <filesystem>

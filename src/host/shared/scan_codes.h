@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "dos/dos_types.h"
+#include "dos/keys.h"
 
 namespace tl {
 

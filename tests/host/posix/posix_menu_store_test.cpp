@@ -9,9 +9,9 @@
 #include <string>
 
 #include "driver/dispatch.h"
-#include "menu_fixtures.h"
-#include "ordinary_user.h"
-#include "host/virtual/virtual_machine.h"
+#include "support/menu_fixtures.h"
+#include "support/ordinary_user.h"
+#include "host/virtual/machine.h"
 
 namespace tl {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "case_names.h"
+#include "support/case_names.h"
 
 namespace tl {
 namespace {

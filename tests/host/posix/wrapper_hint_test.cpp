@@ -8,7 +8,7 @@
 #include <fstream>
 #include <map>
 
-#include "host/virtual/virtual_machine.h"
+#include "host/virtual/machine.h"
 
 namespace tl {
 namespace {

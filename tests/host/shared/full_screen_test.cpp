@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "case_names.h"
-#include "host/virtual/virtual_machine.h"
+#include "support/case_names.h"
+#include "host/virtual/machine.h"
 
 namespace tl {
 namespace {

@@ -5,11 +5,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "host_file_cases.h"
-#include "case_names.h"
+#include "support/host_file_cases.h"
+#include "support/case_names.h"
 #include "host/shared/host_dos.h"
-#include "host/virtual/virtual_machine.h"
-#include "run_program.h"
+#include "host/virtual/machine.h"
+#include "support/run_program.h"
 
 namespace tl {
 namespace {

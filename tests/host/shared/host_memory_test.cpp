@@ -7,7 +7,7 @@
 
 #include "environment/environment_locator.h"
 #include "host/shared/host_memory.h"
-#include "host/virtual/virtual_machine.h"
+#include "host/virtual/machine.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // are put into the console's input as a user's would arrive, and the console
 // is checked to be as it was after the machine is done.
 
-#include "host/windows/console_machine.h"
+#include "host/windows/machine.h"
 
 #include <gtest/gtest.h>
 

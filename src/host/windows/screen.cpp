@@ -1,11 +1,11 @@
-#include "host/windows/console_screen.h"
+#include "host/windows/screen.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "host/shared/code_page_437.h"
 #include "dos/console_io.h"
-#include "host/windows/console_host.h"
+#include "host/windows/give_back.h"
 
 namespace tl {
 

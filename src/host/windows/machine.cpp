@@ -1,4 +1,4 @@
-#include "host/windows/console_machine.h"
+#include "host/windows/machine.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "driver/dispatch.h"
-#include "host/virtual/virtual_machine.h"
+#include "host/virtual/machine.h"
 
 namespace tl::testing {
 

@@ -1,8 +1,8 @@
-#include "host/windows/console_keyboard.h"
+#include "host/windows/keyboard.h"
 
 #include <array>
 
-#include "host/windows/console_host.h"
+#include "host/windows/give_back.h"
 #include "dos/dos_services.h"
 #include "host/shared/scan_codes.h"
 

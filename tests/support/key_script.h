@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/dos_types.h"
+#include "dos/keys.h"
 
 namespace tl::testing {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "host/windows/console_host.h"
-#include "host/windows/console_keyboard.h"
-#include "host/windows/console_screen.h"
+#include "host/windows/give_back.h"
+#include "host/windows/keyboard.h"
+#include "host/windows/screen.h"
 #include "host/shared/host_dos.h"
 #include "dos/machine.h"
 

@@ -12,7 +12,7 @@
 
 #include <termios.h>
 
-namespace tl::terminal_signals {
+namespace tl::give_back {
 
 // Installs the handlers. `terminal` is the controlling terminal, -1 when
 // there is none (then SIGPIPE and SIGXFSZ are ignored and nothing else is
@@ -34,4 +34,4 @@ int wake_descriptor();
 // The events since the last call, and the wake descriptor drained.
 unsigned take_events();
 
-}  // namespace tl::terminal_signals
+}  // namespace tl::give_back

@@ -1,4 +1,4 @@
-#include "e2e/detached_process.h"
+#include "support/detached_process.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -12,8 +12,8 @@
 #include <optional>
 #include <stdexcept>
 
-#include "e2e/e2e_files.h"
-#include "e2e/tmux_terminal.h"
+#include "support/e2e_files.h"
+#include "support/tmux_terminal.h"
 
 extern char** environ;
 

@@ -11,9 +11,9 @@
 #include <fstream>
 #include <random>
 
-#include "host_file_cases.h"
-#include "host/windows/console_host.h"
-#include "host/virtual/virtual_machine.h"
+#include "support/host_file_cases.h"
+#include "host/windows/give_back.h"
+#include "host/virtual/machine.h"
 
 namespace tl {
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "host/windows/console_host.h"
+#include "host/windows/give_back.h"
 #include "host/shared/host_files.h"
 #include "host/shared/stream_file.h"
 

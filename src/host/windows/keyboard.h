@@ -3,7 +3,7 @@
 // presses made into BIOS key codes from their scan codes, characters and
 // shift keys, and the mouse's events in the cells of the 80 x 25 area.
 
-#include "host/windows/console_screen.h"
+#include "host/windows/screen.h"
 #include "host/shared/queued_keyboard.h"
 
 struct _INPUT_RECORD;

@@ -1,4 +1,4 @@
-#include "host/posix/terminal_signals.h"
+#include "host/posix/give_back.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -8,7 +8,7 @@
 #include <cstddef>
 
 
-namespace tl::terminal_signals {
+namespace tl::give_back {
 
 namespace {
 
@@ -193,4 +193,4 @@ unsigned take_events() {
   return taken;
 }
 
-}  // namespace tl::terminal_signals
+}  // namespace tl::give_back

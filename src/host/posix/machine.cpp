@@ -1,9 +1,9 @@
-#include "host/posix/terminal_machine.h"
+#include "host/posix/machine.h"
 
 #include "host/shared/code_page_437.h"
 #include "host/shared/full_screen.h"
 #include "host/posix/terminal_key_decoder.h"
-#include "host/posix/terminal_signals.h"
+#include "host/posix/give_back.h"
 #include "host/shared/wrapper_hint.h"
 
 #include <errno.h>
@@ -43,7 +43,7 @@ void TerminalConsoleIo::clear_screen() {
   output_.reset_pen();
   screen_.cleared();
   output_.flush();
-  terminal_signals::note_touched();
+  give_back::note_touched();
 }
 
 void TerminalConsoleIo::set_text_colour(int colour) {
@@ -75,7 +75,7 @@ void TerminalConsoleIo::write(std::string_view text) {
   }
   screen_.stream_written();
   output_.flush();
-  terminal_signals::note_touched();
+  give_back::note_touched();
 }
 
 void TerminalConsoleIo::write_standard_output(std::string_view text) {
@@ -139,14 +139,14 @@ TerminalMachine::TerminalMachine()
       keyboard_(screen_, output_, terminal_, escape_delay_ms(std::getenv("ESCDELAY"))),
       dos_(*this) {
   if (terminal_ >= 0) ::tcgetattr(terminal_, &original_);
-  terminal_signals::install(terminal_, original_);
-  if (terminal_ >= 0) keyboard_.attend_to(terminal_signals::wake_descriptor(), [this] { attend_to_signals(); });
+  give_back::install(terminal_, original_);
+  if (terminal_ >= 0) keyboard_.attend_to(give_back::wake_descriptor(), [this] { attend_to_signals(); });
 }
 
 TerminalMachine::~TerminalMachine() {
   finish();
   if (terminal_ >= 0) {
-    terminal_signals::forget_terminal();
+    give_back::forget_terminal();
     ::close(terminal_);
   }
 }
@@ -155,9 +155,9 @@ TerminalMachine::~TerminalMachine() {
 // stop or a resize the screen is drawn again in full, once the terminal is
 // large enough for it.
 void TerminalMachine::attend_to_signals() {
-  const unsigned events = terminal_signals::take_events();
+  const unsigned events = give_back::take_events();
   if (events == 0) return;
-  if ((events & terminal_signals::continued) && raw_) {
+  if ((events & give_back::continued) && raw_) {
     ::tcsetattr(terminal_, TCSANOW, &raw_mode_);
     keyboard_.resume_mouse_reporting();
   }
@@ -188,8 +188,8 @@ void TerminalMachine::enter_raw_mode() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   raw_mode_ = raw;
-  terminal_signals::note_raw(true);
-  terminal_signals::note_touched();
+  give_back::note_raw(true);
+  give_back::note_touched();
   if (::tcsetattr(terminal_, TCSANOW, &raw) == 0) raw_ = true;
 }
 
@@ -211,7 +211,7 @@ void TerminalMachine::finish(bool clear_drawn_screen) {
     ::tcsetattr(terminal_, TCSANOW, &original_);
     raw_ = false;
   }
-  terminal_signals::note_raw(false);
+  give_back::note_raw(false);
 }
 
 }  // namespace tl

@@ -4,7 +4,7 @@
 // unhandled exception or an abort (on the thread that caused it). All of
 // them give the console back through here, once, under the console lock.
 
-#include "host/windows/console_host.h"
+#include "host/windows/give_back.h"
 
 #include <atomic>
 #include <csignal>

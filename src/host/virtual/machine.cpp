@@ -1,4 +1,4 @@
-#include "host/virtual/virtual_machine.h"
+#include "host/virtual/machine.h"
 
 #include <cstdio>
 #include <fstream>

@@ -12,9 +12,9 @@
 
 #include "host/shared/host_dos.h"
 #include "dos/machine.h"
-#include "host/posix/terminal_keyboard.h"
+#include "host/posix/keyboard.h"
 #include "host/posix/terminal_output.h"
-#include "host/posix/terminal_screen.h"
+#include "host/posix/screen.h"
 
 namespace tl {
 

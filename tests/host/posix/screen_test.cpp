@@ -1,4 +1,4 @@
-#include "host/posix/terminal_screen.h"
+#include "host/posix/screen.h"
 
 #include <gtest/gtest.h>
 

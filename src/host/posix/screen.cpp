@@ -1,8 +1,8 @@
-#include "host/posix/terminal_screen.h"
+#include "host/posix/screen.h"
 
 #include <string>
 
-#include "host/posix/terminal_signals.h"
+#include "host/posix/give_back.h"
 
 namespace tl {
 
@@ -26,7 +26,7 @@ void TerminalScreen::move_to(int row, int column) {
 
 void TerminalScreen::note_drawn(bool drawn) {
   drawn_ = drawn;
-  terminal_signals::note_screen_drawn(drawn);
+  give_back::note_screen_drawn(drawn);
 }
 
 void TerminalScreen::terminal_resized(int terminal_rows, int terminal_columns) {

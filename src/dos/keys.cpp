@@ -1,4 +1,4 @@
-#include "dos/dos_types.h"
+#include "dos/keys.h"
 
 #include <array>
 

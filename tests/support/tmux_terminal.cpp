@@ -1,4 +1,4 @@
-#include "e2e/tmux_terminal.h"
+#include "support/tmux_terminal.h"
 
 #include <fcntl.h>
 #include <signal.h>

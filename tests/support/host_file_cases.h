@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "host/shared/host_files.h"
-#include "host/virtual/virtual_machine.h"
+#include "host/virtual/machine.h"
 
 namespace tl::testing {
 

@@ -1,4 +1,4 @@
-#include "host/posix/terminal_keyboard.h"
+#include "host/posix/keyboard.h"
 
 #include <errno.h>
 #include <poll.h>

@@ -7,7 +7,7 @@
 #include "host/posix/terminal_key_decoder.h"
 #include "host/shared/queued_keyboard.h"
 #include "host/posix/terminal_output.h"
-#include "host/posix/terminal_screen.h"
+#include "host/posix/screen.h"
 
 namespace tl {
 

@@ -23,10 +23,10 @@
 #include <set>
 #include <thread>
 
-#include "host_file_cases.h"
-#include "ordinary_user.h"
-#include "host/virtual/virtual_machine.h"
-#include "run_program.h"
+#include "support/host_file_cases.h"
+#include "support/ordinary_user.h"
+#include "host/virtual/machine.h"
+#include "support/run_program.h"
 
 namespace tl {
 namespace {

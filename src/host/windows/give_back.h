@@ -40,7 +40,7 @@ class ConsoleLock {
   bool held_;
 };
 
-// The give-back (console_host.cpp). From `install_give_back` on, an end
+// The give-back (give_back.cpp). From `install_give_back` on, an end
 // that is not the program's own (Ctrl+C, Ctrl+Break, the console closing,
 // a crash, an abort) gives `host` back as it was found, once: a screen the
 // program drew is blanked first, the new files beside the files being
@@ -59,7 +59,7 @@ void note_screen_drawn();
 bool screen_was_drawn();
 
 // Removes the new files that stand beside the files being written, for an
-// interrupt that ends the program (windows_files.cpp).
+// interrupt that ends the program (files.cpp).
 void remove_files_being_written();
 
 // The visible window of the console's screen buffer, in buffer cells.
