@@ -119,7 +119,8 @@ std::filesystem::path installed_help_folder() {
 }  // namespace
 
 TerminalDos::TerminalDos(TerminalMachine& machine)
-    : HostDos(process_environment(), environment_setting, false, installed_help_folder()), machine_(machine) {}
+    : HostDos(process_environment(), environment_setting, false, installed_help_folder(), ShellForm::posix),
+      machine_(machine) {}
 
 void TerminalDos::require_full_screen() {
   HostScreen screen{"terminal", "terminal", machine_.has_terminal()};
