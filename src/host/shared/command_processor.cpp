@@ -113,14 +113,13 @@ NewPathOutcome carry_new_path(const CommandProcessorHost& host, std::string_view
   // The current entries by their DOS text, each with its host text.
   std::unordered_map<std::string, std::string_view> current;
   std::unordered_set<std::string_view> current_host;
+  std::vector<std::string_view> split_by_dos;  // entries holding ';'
   if (host.current_path) {
     for (const std::string_view entry : split(*host.current_path, separator)) {
       if (entry.empty()) continue;
       const std::string dos = converted(host.dos_text, entry);
-      // The DOS form splits an entry that holds ';' into two.
       if (host.form == ShellForm::posix && dos.find(';') != std::string::npos) {
-        if (carried_whole(text, dos))
-          return refused("the entry " + quoted_for_message(entry) + " holds \";\", which a DOS PATH cannot carry");
+        split_by_dos.push_back(entry);
         continue;
       }
       current.try_emplace(dos, entry);
@@ -139,6 +138,16 @@ NewPathOutcome carry_new_path(const CommandProcessorHost& host, std::string_view
     // A value may bring more than one entry (%PATH% brings them all).
     for (const std::string_view piece : split(expanded, ';'))
       entries.push_back(Entry{std::string(piece), current_host.contains(piece)});
+  }
+
+  // The DOS form split an entry that holds ';' into two, typed or brought
+  // by %PATH%: where the new PATH has it whole, it was carried.
+  if (!split_by_dos.empty()) {
+    std::string joined;
+    for (std::size_t i = 0; i < entries.size(); ++i) joined += (i == 0 ? "" : ";") + entries[i].text;
+    for (const std::string_view entry : split_by_dos)
+      if (carried_whole(joined, entry))
+        return refused("the entry " + quoted_for_message(entry) + " holds \";\", which a DOS PATH cannot carry");
   }
 
   if (const Entry* split_by = first_entry(entries, [](const Entry& entry) {
