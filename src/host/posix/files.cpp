@@ -472,25 +472,24 @@ std::unique_ptr<HandOffFile> open_handoff_file(const fs::path& path, FileFault& 
   }
   const int at = folder->descriptor.get();
   const std::string name = path.filename().string();
-  // Looked at before it is opened, so that a FIFO or a device is never
-  // opened at all, and a link is never followed.
-  struct stat named {};
-  if (::fstatat(at, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
-    fault = fault_of(errno == ENOENT ? FileProblem::Missing : FileProblem::Unwritable, errno);
-    return nullptr;
-  }
-  if (!S_ISREG(named.st_mode)) {
-    fault = FileFault{FileProblem::NotRegular, S_ISLNK(named.st_mode) ? link_reason : not_regular_reason};
-    return nullptr;
-  }
+  // A link is never followed, and opening never waits: a FIFO opened for
+  // reading and writing has its own writer. In a folder that only the user
+  // and root may write, no one else can have put a device there.
   Descriptor file(::openat(at, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  struct stat opened {};
-  if (!file || ::fstat(file.get(), &opened) != 0) {
-    fault = fault_of(errno == ELOOP ? FileProblem::NotRegular : FileProblem::Unwritable, errno);
+  if (!file) {
+    const int error = errno;
+    fault = error == ELOOP     ? FileFault{FileProblem::NotRegular, link_reason}
+            : error == EISDIR  ? FileFault{FileProblem::NotRegular, not_regular_reason}
+                               : fault_of(error == ENOENT ? FileProblem::Missing : FileProblem::Unwritable, error);
     return nullptr;
   }
-  if (!S_ISREG(opened.st_mode) || !same_file(named, opened)) {
-    fault = FileFault{FileProblem::NotRegular, "it was replaced while it was opened"};
+  struct stat opened {};
+  if (::fstat(file.get(), &opened) != 0) {
+    fault = fault_of(FileProblem::Unwritable, errno);
+    return nullptr;
+  }
+  if (!S_ISREG(opened.st_mode)) {
+    fault = FileFault{FileProblem::NotRegular, not_regular_reason};
     return nullptr;
   }
   if (opened.st_uid != ::geteuid()) {

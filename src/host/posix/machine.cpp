@@ -194,7 +194,9 @@ void TerminalMachine::enter_raw_mode() {
   if (::tcsetattr(terminal_, TCSANOW, &raw) == 0) raw_ = true;
 }
 
-std::string TerminalMachine::wrapper_hint() { return ::isatty(STDERR_FILENO) ? wrapper_hint_text(dos_) : ""; }
+std::string TerminalMachine::wrapper_hint() {
+  return !dos_.hands_off() && ::isatty(STDERR_FILENO) ? wrapper_hint_text(dos_) : "";
+}
 
 void TerminalMachine::finish(bool clear_drawn_screen) {
   std::fflush(stdout);
