@@ -467,15 +467,26 @@ folder_case "an absolute XDG_STATE_HOME" "$work/xdg" "$work/xdg/trelvane"
 folder_case "a relative XDG_STATE_HOME counts as none" xdg "$state"
 [ ! -e "$work/cwd/xdg" ] || fail "a folder was made in the current folder"
 
+# zsh (and any shell that does the same) takes HOME from the password
+# file when it is not set: that shell has a home, and the case is not
+# run, so that no test writes there.
 begin_case "without HOME nothing is made, under / or anywhere" real /usr/bin:/bin
 case_home=
-say call none /A /opt/x
-root_before=$(find / -maxdepth 1 | wc -l)
+say env
 run_script
-expect none 2 /usr/bin:/bin
-expect_complaint "tl: HOME is not set, so tl has no private folder"
-[ "$(find / -maxdepth 1 | wc -l)" = "$root_before" ] || fail "something was made under /"
-[ -z "$(find "$work/cwd" -mindepth 1)" ] || fail "made in the current folder: $(find "$work/cwd" -mindepth 1)"
+if grep -q '^HOME=' "$work/env"; then
+    echo "SKIP [$shell_name] $case_name: $shell_name sets HOME itself"
+else
+    begin_case "without HOME nothing is made, under / or anywhere" real /usr/bin:/bin
+    case_home=
+    say call none /A /opt/x
+    root_before=$(find / -maxdepth 1 | wc -l)
+    run_script
+    expect none 2 /usr/bin:/bin
+    expect_complaint "tl: HOME is not set, so tl has no private folder"
+    [ "$(find / -maxdepth 1 | wc -l)" = "$root_before" ] || fail "something was made under /"
+    [ -z "$(find "$work/cwd" -mindepth 1)" ] || fail "made in the current folder: $(find "$work/cwd" -mindepth 1)"
+fi
 
 begin_case "a folder that cannot be made" real /usr/bin:/bin
 case_environment="XDG_STATE_HOME=$work/fake/tl"
@@ -677,29 +688,22 @@ case $family in
         expect undo 0 /usr/bin:/bin
         ! grep -q 'called\|aliased' "$work/err" || fail "the user's own were called: $(brief "$(cat "$work/err")")"
 
-        # Two subshells at once get a hand-off file each where the shell
-        # gives a subshell its own number; dash's subshells share theirs,
-        # and the program then refuses one of two at once, never mixes them.
+        # Two subshells at once get a hand-off file each, also in dash,
+        # whose subshells have their parent's $$.
         begin_case "100 subshells at once each get their own PATH" real /usr/bin:/bin
         say raw 'i=0
             while [ $i -lt 100 ]; do
                 (tl /A /opt/$i 2>/dev/null; code=$?
                  case $code:$PATH in
                      "0:/usr/bin:/bin:/opt/$i") echo right >>"$FAKE_DIR/concurrent" ;;
-                     2:/usr/bin:/bin) echo refused >>"$FAKE_DIR/concurrent" ;;
                      *) echo "$i: exit code $code, PATH $PATH" >>"$FAKE_DIR/concurrent" ;;
                  esac) &
                 i=$((i + 1))
             done
             wait'
         run_script
-        wrong=$(grep -v '^right$\|^refused$' "$work/fake/concurrent")
-        [ -z "$wrong" ] || fail "$wrong"
-        case $shell_name in
-            sh | dash) ;;
-            *) [ "$(grep -c '^right$' "$work/fake/concurrent")" -eq 100 ] ||
-                fail "only $(grep -c '^right$' "$work/fake/concurrent") of 100 were right" ;;
-        esac
+        [ "$(grep -c '^right$' "$work/fake/concurrent")" -eq 100 ] ||
+            fail "$(grep -c '^right$' "$work/fake/concurrent") of 100 were right: $(grep -v '^right$' "$work/fake/concurrent")"
         rm -f "$work/fake/concurrent"
         ;;
     fish)
