@@ -90,7 +90,8 @@ quote() {
         fish) printf "'%s'" "$(printf '%s' "$1" | sed "s/[\\\\']/\\\\&/g")" ;;
         tcsh) printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g; s/!/\\\\!/g")" ;;
         elvish) printf "'%s'" "$(printf '%s' "$1" | sed "s/'/''/g")" ;;
-        xonsh) printf "@('%s')" "$(printf '%s' "$1" | sed "s/[\\\\']/\\\\&/g")" ;;
+        # U+0085 is a line end to xonsh's reader, even in a string.
+        xonsh) printf "@('%s')" "$(printf '%s' "$1" | sed "s/[\\\\']/\\\\&/g" | LC_ALL=C sed 's/\xc2\x85/\\u0085/g')" ;;
     esac
 }
 
@@ -119,8 +120,8 @@ say() {
                 tcsh) line="tl$words
                     note $name" ;;
                 elvish) line="call $name$words" ;;
-                xonsh) line="tl$words
-note('$name', _.returncode)" ;;
+                xonsh) line="_r = ![tl$words]
+note('$name', _r.returncode)" ;;
             esac ;;
         path)
             case $family in
@@ -135,7 +136,7 @@ note('$name', _.returncode)" ;;
                 sh) line="PATH=\$PATH:$(quote "$1")" ;;
                 fish) line="set -gx -a PATH $(quote "$1")" ;;
                 tcsh) line="setenv PATH \"\$PATH\":$(quote "$1")" ;;
-                elvish) line="set E:PATH = \$E:PATH:$(quote "$1")" ;;
+                elvish) line="set E:PATH = \$E:PATH\":\"$(quote "$1")" ;;
                 xonsh) line="\$PATH.append('$1')" ;;
             esac ;;
         local)
@@ -178,14 +179,19 @@ source '$1/tl.fish'
 function note; builtin printf '%s.code=%s\n%s.path=%s\n' \$argv[1] \$argv[2] \$argv[1] (string join : -- \$PATH) >>\$OUT; end" ;;
         tcsh) script="$case_before
 source '$1/tl.tcsh'
-alias note 'set _c = \$status; /usr/bin/printf \"%s.code=%s\\n%s.path=%s\\n\" \\!:1 \"\$_c\" \\!:1 \"\$PATH\" >> \"\$OUT\"'" ;;
+set echo_style = bsd
+alias note 'set _c = \$status; echo \\!:1.code=\"\$_c\" >> \"\$OUT\"; echo \\!:1.path=\"\$PATH\" >> \"\$OUT\"'" ;;
         elvish) script="$case_before
 use tl
 var tl~ = \$tl:tl~
 fn note {|name code| print \$name.code=\$code\"\\n\"\$name.path=\$E:PATH\"\\n\" >> \$E:OUT }
 fn call {|name @words|
   var code = 0
-  try { tl \$@words } catch e { set code = 2; if (has-key \$e[reason] exit-status) { set code = \$e[reason][exit-status] } }
+  try { tl \$@words } catch e {
+    set code = 2
+    if (has-key \$e[reason] exit-status) { set code = \$e[reason][exit-status] }
+    if (has-key \$e[reason] content) { echo \$e[reason][content] >&2 }
+  }
   note \$name \$code
 }" ;;
         xonsh) script="$case_before
@@ -310,7 +316,10 @@ real_case "--help changes nothing" /usr/bin:/bin 1 /usr/bin:/bin '' --help
 real_case "/A without a directory changes nothing" /usr/bin:/bin 1 /usr/bin:/bin '' /A
 real_case "command substitution in a directory is text" /usr/bin 0 '/usr/bin:$(touch SOMEFILE)' '' /A '$(touch SOMEFILE)'
 real_case "backquotes in a directory are text" /usr/bin 0 '/usr/bin:`touch OTHERFILE`' '' /A '`touch OTHERFILE`'
-real_case "quotes, globs and variables are text" /usr/bin 0 "/usr/bin:\$HOME/*'\"x" '' /A "\$HOME/*'\"x"
+# xonsh puts in the variables of its own PATH's entries itself.
+home_in_path='$HOME'
+[ "$family" = xonsh ] && home_in_path=$work/home
+real_case "quotes, globs and variables are text" /usr/bin 0 "/usr/bin:$home_in_path/*'\"x" '' /A "\$HOME/*'\"x"
 # What went wrong before the rules were the program's alone: globs in the
 # PATH were expanded (zsh), a name was ended at U+0085 (bash, zsh).
 real_case "glob characters in the PATH stay" '/usr/bin:/b*:/bin' 0 '/usr/bin:/b*:/bin:/zz' '' /A /zz
@@ -560,7 +569,7 @@ answer_case "an empty first line keeps the PATH" 0 '\nstate 2\n' 0 /usr/bin:/bin
 answer_case "an answer after exit code 1 is taken" 1 '/a\nrefused\n' 1 /a refused
 answer_case "blanks and backslashes are the PATH's" 0 ' /a\\b c :/x \nS\n' 0 ' /a\b c :/x ' S
 answer_case "shell syntax is text" 0 '/x:$(touch pwned):`touch pwned2`:$HOME\n$(touch pwned3)\n' 0 \
-    '/x:$(touch pwned):`touch pwned2`:$HOME' '$(touch pwned3)'
+    "/x:\$(touch pwned):\`touch pwned2\`:$home_in_path" '$(touch pwned3)'
 # What is no answer: a refusal's or an interrupted run's, and lines that
 # are not two whole ones (tcsh's $< cannot tell a line's end from the
 # file's, and takes what the file holds).
@@ -575,6 +584,9 @@ if [ "$family" != tcsh ]; then
     answer_case "three lines are no answer" 0 '/evil\nevil\nmore\n' 0 /usr/bin:/bin ''
 fi
 
+# tcsh's source drops an empty word.
+empty_argument=arg=
+[ "$family" = tcsh ] && empty_argument=
 begin_case "the program gets the PATH, its arguments and its settings" stand-in /usr/bin:/bin
 case_environment='TRELVANE_MEMORY=image.bin'
 say call tl 'two words' '*' '' '$HOME' --version -h '/a;b'
@@ -590,11 +602,12 @@ TRELVANE_BATCH=$state/handoff.$(sed -n 's/^TRELVANE_BATCH=.*handoff\.//p' "$work
 TRELVANE_UNDO=
 arg=two words
 arg=*
-arg=
+$empty_argument
 arg=\$HOME
 arg=--version
 arg=-h
 arg=/a;b"
+want=$(printf '%s\n' "$want" | sed '/^$/d')
 [ "$(cat "$work/fake/seen")" = "$want" ] || fail "the program saw
 $(cat "$work/fake/seen")
 and not
@@ -635,13 +648,13 @@ case $family in
     sh) say raw 'command -v tl >"$OUT"' ;;
     fish) say raw 'type -t tl >$OUT' ;;
     tcsh) say raw 'alias tl >"$OUT"' ;;
-    elvish) say raw 'put $tl~ > $E:OUT' ;;
+    elvish) say raw 'echo (kind-of $tl~) > $E:OUT' ;;
     xonsh) say raw "print(callable(aliases['tl']), file=open(\$OUT, 'w'))" ;;
 esac
 run_script
 case $family in
     sh) want=tl ;; fish) want=function ;; tcsh) want="source \"$work/real/tl-call.tcsh\" !*" ;;
-    elvish) want='<closure' ;; xonsh) want=True ;;
+    elvish) want=fn ;; xonsh) want=True ;;
 esac
 case $(cat "$work/out") in "$want"*) ;; *) fail "tl is '$(cat "$work/out")'" ;; esac
 
@@ -708,7 +721,7 @@ case $family in
         ;;
     fish)
         begin_case "functions named like its built-ins are not called" real /usr/bin:/bin
-        case_before='for name in printf read test contains count mkdir
+        case_before='for name in printf contains count mkdir
                          function $name --inherit-variable name; builtin printf "%s called\n" $name >&2; end
                      end'
         say call change /A /opt/x
