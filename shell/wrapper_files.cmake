@@ -100,6 +100,8 @@ function(trelvane_configure_shell_file template output program help_directory wr
   trelvane_roff_text(TL_FISH_ROFF "${wrapper_directory}/tl.fish")
   trelvane_roff_text(TL_SH_WORD_ROFF "${TL_SH_WORD}")
   trelvane_roff_text(TL_FISH_WORD_ROFF "${TL_FISH_WORD}")
+  trelvane_roff_text(TL_TCSH_WORD_ROFF "${TL_TCSH_WORD}")
+  trelvane_roff_text(TL_XSH_WORD_ROFF "${TL_XSH_WORD}")
   set(VERSION "${version}")
   # The date of the build, or of SOURCE_DATE_EPOCH for a reproducible one.
   string(TIMESTAMP MANUAL_DATE "%Y-%m-%d" UTC)
