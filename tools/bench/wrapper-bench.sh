@@ -57,28 +57,34 @@ for size in $sizes; do
     paste -s -d: "$work/names" | tr -d '\n' >"$work/path-$size"
 done
 
-# loop SHELL KIND SIZE: the nanoseconds of RUNS calls of KIND (wrapper or
-# program) in one SHELL, the PATH of SIZE bytes set before each.
+# loop SHELL KIND SIZE: the nanoseconds of RUNS calls of KIND in one SHELL,
+# the PATH of SIZE bytes set before each: wrapper (the undo state growing
+# as a user's would), fresh (the wrapper with its undo state emptied before
+# each call, so that the program is handed what it is handed alone) or
+# program.
 loop() {
     shell=$1 kind=$2 path_file=$work/path-$3 dir=$work/dirs/new alone=$work/alone/handoff
     case $shell in
         fish) script="source $share/tl.fish; set long (cat $path_file); set start (date +%s%N)
             for i in (seq $runs)
-                $([ "$kind" = wrapper ] && echo "set -gx PATH (string split : -- \$long); tl /A $dir >/dev/null 2>&1" ||
+                $([ "$kind" = fresh ] && echo "set -g __tl_undo_state ''")
+                $([ "$kind" != program ] && echo "set -gx PATH (string split : -- \$long); tl /A $dir >/dev/null 2>&1" ||
                     echo "printf '' >>$alone; PATH=\$long TRELVANE_BATCH=$alone TRELVANE_UNDO= $program /A $dir >/dev/null 2>&1")
             end
             set -gx PATH /usr/bin /bin; echo (math (date +%s%N) - \$start)" ;;
         tcsh) script="source $share/tl.tcsh
             set long = \"\`cat $path_file\`\"; set start = \`date +%s%N\`; @ i = 0
             while (\$i < $runs)
-                $([ "$kind" = wrapper ] && echo "setenv PATH \"\$long\"; tl /A $dir >& /dev/null" ||
+                $([ "$kind" = fresh ] && echo "set _tl_undo_state = ''")
+                $([ "$kind" != program ] && echo "setenv PATH \"\$long\"; tl /A $dir >& /dev/null" ||
                     echo "echo -n >>! $alone; env PATH=\"\$long\" TRELVANE_BATCH=$alone TRELVANE_UNDO= $program /A $dir >& /dev/null")
                 @ i++
             end
             setenv PATH /usr/bin:/bin; set end = \`date +%s%N\`; @ ns = \$end - \$start; echo \$ns" ;;
         elvish) script="use tl; var tl~ = \$tl:tl~; var long = (slurp < $path_file); var start = (date +%s%N)
             for i [(range $runs)] {
-                $([ "$kind" = wrapper ] && echo "set E:PATH = \$long; tl /A $dir > /dev/null 2>&1" ||
+                $([ "$kind" = fresh ] && echo "set tl:undo-state = ''")
+                $([ "$kind" != program ] && echo "set E:PATH = \$long; tl /A $dir > /dev/null 2>&1" ||
                     echo "print >> $alone; { tmp E:PATH = \$long; tmp E:TRELVANE_BATCH = $alone; tmp E:TRELVANE_UNDO = ''; $program /A $dir > /dev/null 2>&1 }")
             }
             set E:PATH = /usr/bin:/bin; echo (- (date +%s%N) \$start)" ;;
@@ -87,12 +93,14 @@ import time, os, subprocess
 long = open('$path_file').read()
 start = time.perf_counter_ns()
 for i in range($runs):
-    $([ "$kind" = wrapper ] && echo "\$PATH = long.split(':'); tl /A $dir > /dev/null 2>&1" ||
+    $([ "$kind" = fresh ] && echo "_tl_undo_state = ''")
+    $([ "$kind" != program ] && echo "\$PATH = long.split(':'); tl /A $dir > /dev/null 2>&1" ||
         echo "os.close(os.open('$alone', os.O_RDWR | os.O_CREAT, 0o600)); \$[env PATH=@(long) TRELVANE_BATCH=$alone TRELVANE_UNDO= $program /A $dir > /dev/null 2>&1]")
 print(time.perf_counter_ns() - start)" ;;
         *) script=". $share/tl.sh; long=\$(cat $path_file); start=\$(date +%s%N); i=0
             while [ \$i -lt $runs ]; do
-                $([ "$kind" = wrapper ] && echo "PATH=\$long; tl /A $dir >/dev/null 2>&1" ||
+                $([ "$kind" = fresh ] && echo "_tl_undo_state=")
+                $([ "$kind" != program ] && echo "PATH=\$long; tl /A $dir >/dev/null 2>&1" ||
                     echo "PATH=\$long TRELVANE_BATCH=$alone TRELVANE_UNDO= $program /A $dir >/dev/null 2>&1 9<>$alone")
                 i=\$((i + 1))
             done
@@ -115,16 +123,18 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'
 per_call() { awk -v t="$1" -v n="$runs" 'BEGIN { printf "%.3f", t / n / 1e6 }'; }
 
 echo "$runs calls of tl /A DIR in one shell; times are of one call in ms"
-printf '%-7s %5s %9s %9s %16s %10s %10s\n' shell PATH wrapper program wrapper/program 'wrapper/1K' 'program/1K'
+printf '%-7s %5s %9s %9s %9s %9s %9s %9s %9s\n' shell PATH wrapper fresh program wr/prog fresh/prog \
+    'fresh/1K' 'prog/1K'
 for shell in $shells; do
     command -v "$shell" >/dev/null 2>&1 || { echo "$shell: not installed"; continue; }
     for size in $sizes; do
         wrapper=$(loop "$shell" wrapper "$size")
+        fresh=$(loop "$shell" fresh "$size")
         alone=$(loop "$shell" program "$size")
-        if [ "$size" = 1024 ]; then wrapper_1k=$wrapper program_1k=$alone; fi
-        printf '%-7s %4sK %9s %9s %16s %10s %10s\n' "$shell" $((size / 1024)) "$(per_call "$wrapper")" \
-            "$(per_call "$alone")" "$(ratio "$wrapper" "$alone")" "$(ratio "$wrapper" "$wrapper_1k")" \
-            "$(ratio "$alone" "$program_1k")"
+        if [ "$size" = 1024 ]; then fresh_1k=$fresh program_1k=$alone; fi
+        printf '%-7s %4sK %9s %9s %9s %9s %9s %9s %9s\n' "$shell" $((size / 1024)) "$(per_call "$wrapper")" \
+            "$(per_call "$fresh")" "$(per_call "$alone")" "$(ratio "$wrapper" "$alone")" "$(ratio "$fresh" "$alone")" \
+            "$(ratio "$fresh" "$fresh_1k")" "$(ratio "$alone" "$program_1k")"
     done
 done
 
