@@ -11,7 +11,17 @@ namespace {
 constexpr std::string_view state_mark = "tlu1";
 constexpr char hex_digits[] = "0123456789ABCDEF";
 
-bool goes_as_it_is(unsigned char c) { return c > 0x20 && c < 0x7F && c != '%' && c != '\\'; }
+// What a folder's name is usually made of goes as it is; the rest, every
+// character that a shell, a `read` or a terminal might make something of
+// among it, goes as %XX, so that the line is inert wherever a wrapper keeps
+// it.
+bool goes_as_it_is(unsigned char c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  switch (c) {
+    case '/': case '.': case '_': case '-': case '+': case ',': case ':': case '=': case '@': case '~': return true;
+    default: return false;
+  }
+}
 
 void encode_path(std::string& line, const ShellPath& path) {
   line += ' ';
