@@ -95,7 +95,7 @@ void run_trelvane(Machine& machine, const std::vector<std::string>& words) {
   // Only the menu store, the menu editor and the path menu run with the mouse.
   machine.dos().require_full_screen();
   kit.mouse_init();
-  kit.set_mouse_mode(mouse_mode_keys);
+  kit.set_mouse_mode(MouseMode::Keys);
   MenuStore store;
   load_menu_store(kit, help, store);
   if (command == Command::MenuEditor) edit_menu_store(kit, help, store);

@@ -13,7 +13,7 @@ constexpr int help_window_top = 1;
 constexpr int help_window_left = 1;
 constexpr int help_window_bottom = 23;
 constexpr int help_window_right = 78;
-constexpr BorderStyle help_border_style = 0;
+constexpr BorderStyle help_border_style = BorderStyle::SingleLine;
 constexpr int help_title_shown = 1;
 
 }  // namespace

@@ -150,12 +150,12 @@ int pick_list(WindowKit& kit, const PickListSettings& settings, std::span<const 
   std::size_t longest = 0;
   for (const std::string_view entry : entries) longest = std::max(longest, entry.size());
 
-  const int frame = settings.style == no_border ? 0 : 1;
+  const int frame = has_frame(settings.style) ? 1 : 0;
   const int area_width = settings.right - settings.left + 1 - 2 * frame;
   PickListLayout layout;
   if (longest > static_cast<std::size_t>(area_width) || !lay_out_pick_list(area_width, static_cast<int>(longest), layout))
     return pick_list_no_choice;
-  if (!kit.open_window(settings.top, settings.left, settings.bottom, settings.right, settings.style,
+  if (!kit.open_window(Rect{settings.top, settings.left, settings.bottom, settings.right}, settings.style,
                        settings.border_attr, settings.entry_attr))
     return pick_list_no_choice;
 
