@@ -1,5 +1,6 @@
 #include "help/help_settings.h"
 
+#include "dos/letter_case.h"
 #include "help/help_display.h"
 
 namespace tl {
@@ -23,8 +24,7 @@ bool define_help(WindowKit& kit, HelpSettings& help, std::string_view file_name,
                  std::function<void()> open_routine) {
   if (help.defined && help.hot_key != hot_key) kit.unbind_hot_key(help.hot_key);
   if (!kit.bind_hot_key(hot_key, [&kit, &help] { show_help(kit, help); })) return false;
-  help.file_name.clear();
-  for (const char c : file_name) help.file_name += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  help.file_name = ascii_upper(file_name);
   help.hot_key = hot_key;
   help.window_attr = window_attr;
   help.text_attr = text_attr;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "dos/letter_case.h"
+
 namespace tl {
 
 namespace {
@@ -10,11 +12,6 @@ namespace {
 // Two columns of the area are kept for the gaps before the first item fits.
 constexpr int pick_list_reserved_columns = 2;
 constexpr int pick_list_item_gap = 2;
-
-bool same_letter(std::uint8_t a, std::uint8_t b) {
-  const auto upper = [](std::uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 32) : c; };
-  return upper(a) == upper(b);
-}
 
 class PickList {
  public:
@@ -92,7 +89,7 @@ class PickList {
     for (int step = 1; step <= count_; ++step) {
       const int index = (current_ + step) % count_;
       const std::string_view text = entries_[static_cast<std::size_t>(index)];
-      if (!text.empty() && same_letter(static_cast<std::uint8_t>(text[0]), letter)) {
+      if (!text.empty() && ascii_upper(static_cast<std::uint8_t>(text[0])) == ascii_upper(letter)) {
         current_ = index;
         return;
       }
