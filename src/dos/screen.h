@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "dos/keys.h"
+#include "dos/attributes.h"
 
 namespace tl {
 

@@ -97,11 +97,7 @@ constexpr TextAttr page_title_attr = 0x1A;    // light green on blue
 
 // The console's raw read gives these for the keys the pager knows.
 constexpr int extended_key = 0;
-constexpr int escape_character = 27;
-constexpr int scan_up = 0x48;
-constexpr int scan_page_up = 0x49;
-constexpr int scan_down = 0x50;
-constexpr int scan_page_down = 0x51;
+constexpr int escape_character = key_character(key::Esc);
 
 // Opens the page's window with its title and writes its text; false when
 // the window cannot be opened.
@@ -148,10 +144,10 @@ void run_info_pager(WindowKit& kit, std::span<const InfoPage> pages) {
   for (;;) {
     const int key = keyboard.read_raw();
     if (key == extended_key) {
-      const int scan = keyboard.read_raw();
-      if (scan == scan_up || scan == scan_page_up)
+      const int scan_code = keyboard.read_raw();
+      if (scan_code == scan::Up || scan_code == scan::PgUp)
         ++page;
-      else if (scan == scan_down || scan == scan_page_down)
+      else if (scan_code == scan::Down || scan_code == scan::PgDn)
         --page;
     }
     if (key == escape_character) end_run(machine);

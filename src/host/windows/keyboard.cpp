@@ -4,7 +4,7 @@
 
 #include "host/windows/give_back.h"
 #include "dos/dos_services.h"
-#include "host/shared/scan_codes.h"
+#include "host/shared/keystroke.h"
 
 namespace tl {
 
