@@ -10,6 +10,11 @@ namespace tl {
 // background colour, bit 7 blink. Attributes are written exactly as given.
 using TextAttr = std::uint8_t;
 
+inline constexpr TextAttr foreground_bits = 0x07;
+inline constexpr TextAttr intensity_bit = 0x08;
+inline constexpr TextAttr background_bits = 0x70;
+inline constexpr TextAttr blink_bit = 0x80;
+
 enum class Colour : std::uint8_t {
   Black,
   Blue,

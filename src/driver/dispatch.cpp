@@ -15,13 +15,14 @@
 #include "menu/quick_edit.h"
 #include "kit/window_kit.h"
 #include "dos/letter_case.h"
+#include "dos/program_title.h"
 
 namespace tl {
 
 namespace {
 
 // What --version prints on standard output.
-constexpr std::string_view host_version_line = "Trelvane " TRELVANE_VERSION "\n";
+const std::string host_version_line = std::string(program_title) + "\n";
 
 bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 

@@ -2,6 +2,7 @@
 
 #include "dos/letter_case.h"
 #include "batch/batch_file.h"
+#include "dos/program_title.h"
 
 namespace tl {
 
@@ -28,7 +29,7 @@ void show_path(Machine& machine, std::string& working_path) {
   read_current_path(machine.dos(), working_path);
   ConsoleIo& console = machine.console();
   console.set_text_colour(title_colour);
-  console.write("\n\r Trelvane " TRELVANE_VERSION "\n\r");
+  console.write("\n\r " + std::string(program_title) + "\n\r");
   console.set_text_colour(path_label_colour);
   console.write("\n\r  PATH = ");
   console.write_standard_output(working_path + "\n");

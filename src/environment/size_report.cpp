@@ -5,6 +5,7 @@
 
 #include "dos/dos_services.h"
 #include "environment/environment_locator.h"
+#include "dos/program_title.h"
 
 namespace tl {
 
@@ -23,21 +24,21 @@ constexpr int window_left = 7;
 constexpr int window_bottom = 20;
 constexpr int window_right = 72;
 constexpr BorderStyle window_border = BorderStyle::SingleLine;
-constexpr TextAttr window_border_attr = 0x04;    // red on black
-constexpr TextAttr window_interior_attr = 0x00;  // black on black
+constexpr TextAttr window_border_attr = attr(Colour::Red, Colour::Black);
+constexpr TextAttr window_interior_attr = attr(Colour::Black, Colour::Black);
 
-constexpr TextAttr yellow = 0x0E;
-constexpr TextAttr green = 0x02;
-constexpr TextAttr blue = 0x01;
-constexpr TextAttr cyan = 0x03;
-constexpr TextAttr magenta = 0x05;
+constexpr TextAttr yellow = attr(Colour::Yellow);
+constexpr TextAttr green = attr(Colour::Green);
+constexpr TextAttr blue = attr(Colour::Blue);
+constexpr TextAttr cyan = attr(Colour::Cyan);
+constexpr TextAttr magenta = attr(Colour::Magenta);
 
 constexpr std::uint8_t full_block = 0xDB;
 constexpr std::uint8_t light_shade = 0xB1;  // the bar's free cells
 
 constexpr int title_row = 4;
 constexpr int title_column = 23;
-constexpr const char* title = "Trelvane " TRELVANE_VERSION;
+constexpr std::string_view title = program_title;
 
 constexpr int line_column = 10;
 constexpr int path_row = 6;

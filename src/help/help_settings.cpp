@@ -8,8 +8,8 @@ namespace tl {
 namespace {
 
 constexpr std::string_view program_help_file = "PATH.HLP";
-constexpr TextAttr help_window_attr = 0x4E;  // yellow on red
-constexpr TextAttr help_text_attr = 0x4F;    // bright white on red
+constexpr TextAttr help_window_attr = attr(Colour::Yellow, Colour::Red);
+constexpr TextAttr help_text_attr = attr(Colour::White, Colour::Red);
 constexpr int help_window_top = 1;
 constexpr int help_window_left = 1;
 constexpr int help_window_bottom = 23;

@@ -17,11 +17,11 @@ constexpr std::uint8_t full_block = 0xDB;
 constexpr std::uint8_t upper_half_block = 0xDF;
 constexpr std::uint8_t lower_half_block = 0xDC;
 
-constexpr TextAttr field_attr = 0x01;      // blue on black
-constexpr TextAttr bar_attr = 0x07;        // light grey
-constexpr TextAttr bar_shadow_attr = 0x08; // dark grey
-constexpr TextAttr bar_light_attr = 0x0F;  // white
-constexpr TextAttr footer_attr = 0x70;     // black on light grey
+constexpr TextAttr field_attr = attr(Colour::Blue, Colour::Black);
+constexpr TextAttr bar_attr = attr(Colour::LightGrey);
+constexpr TextAttr bar_shadow_attr = attr(Colour::DarkGrey);
+constexpr TextAttr bar_light_attr = attr(Colour::White);
+constexpr TextAttr footer_attr = attr(Colour::Black, Colour::LightGrey);
 
 struct BackgroundFill {
   int top;
@@ -56,7 +56,9 @@ constexpr int last_stripe_row = 24;
 constexpr int stripes_per_row = 5;
 constexpr int stripe_spacing = 16;
 constexpr int stripe_shift_on_first_row = 0;
-constexpr std::array<TextAttr, 7> stripe_attrs = {0x09, 0x02, 0x0B, 0x0F, 0x0B, 0x02, 0x09};
+constexpr std::array<TextAttr, 7> stripe_attrs = {
+    attr(Colour::LightBlue), attr(Colour::Green), attr(Colour::LightCyan), attr(Colour::White),
+    attr(Colour::LightCyan), attr(Colour::Green), attr(Colour::LightBlue)};
 
 constexpr int footer_row = 23;
 constexpr int footer_column = 26;
@@ -91,9 +93,9 @@ void draw_stripes(WindowKit& kit) {
 constexpr int page_left = 0;
 constexpr int page_right = 79;
 constexpr BorderStyle page_border_style = BorderStyle::DoubleVertical;
-constexpr TextAttr page_border_attr = 0x1E;   // yellow on blue
-constexpr TextAttr page_text_attr = 0x1F;     // bright white on blue
-constexpr TextAttr page_title_attr = 0x1A;    // light green on blue
+constexpr TextAttr page_border_attr = attr(Colour::Yellow, Colour::Blue);
+constexpr TextAttr page_text_attr = attr(Colour::White, Colour::Blue);
+constexpr TextAttr page_title_attr = attr(Colour::LightGreen, Colour::Blue);
 
 // The console's raw read gives these for the keys the pager knows.
 constexpr int extended_key = 0;
