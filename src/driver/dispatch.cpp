@@ -53,7 +53,6 @@ Command recognise_command(std::string argument) {
 void run_trelvane(Machine& machine, const std::vector<std::string>& words) {
   WindowKit kit(machine);
   HelpSettings help;
-  std::string working_path;
 
   set_up_program_help(kit, help, path_menu_help_category);
   write_exit_batch(machine);
@@ -72,18 +71,18 @@ void run_trelvane(Machine& machine, const std::vector<std::string>& words) {
     case Command::SizeReport:
       machine.dos().require_memory();
       machine.dos().require_full_screen();
-      show_size_report(kit, working_path);
+      show_size_report(kit);
     case Command::QuickEdit:
       machine.dos().require_full_screen();
       quick_edit_path(kit, help);
     case Command::ShowPath:
-      show_path(machine, working_path);
+      show_path(machine);
     case Command::SetNewPath:
       write_path_batch(machine, new_path_argument(machine.dos(), argument));
     case Command::AppendDirectory:
-      append_directory(machine, working_path, directory);
+      append_directory(machine, directory);
     case Command::DeleteDirectory:
-      delete_directory(machine, working_path, directory);
+      delete_directory(machine, directory);
     case Command::MenuEditor:
     case Command::PathMenu:
       break;
