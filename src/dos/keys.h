@@ -146,7 +146,7 @@ std::uint8_t control_key_character(std::uint8_t scan_code);
 class KeyQueue {
  public:
   void push(KeyCode key) { keys_.push_back(key); }
-  std::optional<KeyCode> take() {
+  std::optional<KeyCode> pop() {
     if (keys_.empty()) return std::nullopt;
     const KeyCode key = keys_.front();
     keys_.pop_front();

@@ -182,7 +182,7 @@ void show_help(WindowKit& kit, const HelpSettings& help) {
 
   if (kit.open_window(Rect{help.top, help.left, help.bottom, help.right}, help.border_style, help.window_attr,
                       help.window_attr)) {
-    if (help.title) kit.set_title(help_title, TitlePosition::Centred, help.window_attr);
+    if (help.show_title) kit.set_title(help_title, TitlePosition::Centred, help.window_attr);
     if (help.open_routine) help.open_routine();
     const MouseMode mouse_mode = kit.mouse_mode();
     kit.set_mouse_mode(MouseMode::Keys);

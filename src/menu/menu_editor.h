@@ -15,8 +15,8 @@ namespace tl {
 [[noreturn]] void edit_menu_store(WindowKit& kit, HelpSettings& help, MenuStore& store);
 
 // The key hook of both editors' forms: reads one key through the kit (hot
-// keys and mouse keys included) and sets the end flag for F10.
-KeyCode f10_key_hook(WindowKit& kit, std::int16_t& end_flag);
+// keys and mouse keys included); F10 ends the form.
+KeyCode f10_key_hook(WindowKit& kit, bool& ends_form);
 
 // What both editors share: a double-lined window in light cyan on light
 // grey titled in light green on blue, fields in light green on light grey,
