@@ -78,9 +78,9 @@ class HandOffToAWrapper : public WrapperRun, public ::testing::WithParamInterfac
 class HandOffToSh : public WrapperRun {};
 
 TEST_P(HandOffToAWrapper, ChangesAreTakenBackOneByOneToTheStart) {
-  const auto result = run(
-      "tl /A /opt/a; say; tl '/opt/b;%PATH%'; say; tl /D /opt/a; say;"
-      "tl --undo; say; tl --undo; say; tl --undo; say; tl --undo; say");
+  const auto result =
+      run("tl /A /opt/a; say; tl '/opt/b;%PATH%'; say; tl /D /opt/a; say;"
+          "tl --undo; say; tl --undo; say; tl --undo; say; tl --undo; say");
   EXPECT_EQ(result.standard_output,
             "0 /usr/bin:/bin:/opt/a\n"
             "0 /opt/b:/usr/bin:/bin:/opt/a\n"

@@ -112,16 +112,19 @@ std::optional<std::string> split_entry(const std::vector<Entry>& entries, const 
         return "the entry " + quoted_for_message(entry) + " holds \";\", which a DOS PATH cannot carry";
   }
   if (const Entry* split_by = first_entry(entries, [](const Entry& entry) {
-        return entry.text.find('\n') != std::string::npos || (!entry.kept && entry.text.find('\r') != std::string::npos);
+        return entry.text.find('\n') != std::string::npos ||
+               (!entry.kept && entry.text.find('\r') != std::string::npos);
       }))
-    return "the entry " + quoted_for_message(split_by->text) + " of the new PATH holds a line end, which would split it";
+    return "the entry " + quoted_for_message(split_by->text) +
+           " of the new PATH holds a line end, which would split it";
   return std::nullopt;
 }
 
 // The POSIX form: ':' between the entries, the empty ones dropped (an empty
 // entry would be the working directory).
 std::optional<std::string> posix_path(std::vector<Entry>& entries, std::string& path) {
-  if (const Entry* holding = first_entry(entries, [](const Entry& entry) { return entry.text.find(':') != std::string::npos; }))
+  if (const Entry* holding =
+          first_entry(entries, [](const Entry& entry) { return entry.text.find(':') != std::string::npos; }))
     return "the entry " + quoted_for_message(holding->text) + " of the new PATH holds \":\", which would split it";
   std::erase_if(entries, [](const Entry& entry) { return entry.text.empty(); });
   for (std::size_t i = 0; i < entries.size(); ++i) path += (i == 0 ? "" : ":") + entries[i].text;
@@ -135,7 +138,8 @@ std::optional<std::string> cmd_path(const CommandProcessorHost& host, const std:
                                     std::string& path) {
   for (std::size_t i = 0; i < entries.size(); ++i) path += (i == 0 ? "" : ";") + entries[i].text;
   if (only_blanks(path)) return "the new PATH would be empty";
-  if (path.find('"') != std::string::npos) return "the new PATH holds a double quote, which cmd cannot be handed safely";
+  if (path.find('"') != std::string::npos)
+    return "the new PATH holds a double quote, which cmd cannot be handed safely";
   if (first_entry(entries, [](const Entry& entry) { return !entry.kept && entry.text.find('?') != std::string::npos; }))
     return "the new PATH holds \"?\" where a character was lost";
   if (host.delayed_expansion && path.find('!') != std::string::npos)

@@ -16,11 +16,9 @@ constexpr char hex_digits[] = "0123456789ABCDEF";
 // among it, goes as %XX, so that the line is inert wherever a wrapper keeps
 // it.
 bool goes_as_it_is(unsigned char c) {
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-  switch (c) {
-    case '/': case '.': case '_': case '-': case '+': case ',': case ':': case '=': case '@': case '~': return true;
-    default: return false;
-  }
+  constexpr std::string_view also = "/._-+,:=@~";
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         also.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 void encode_path(std::string& line, const ShellPath& path) {
@@ -175,14 +173,16 @@ UndoOutcome undo_one_step(const UndoState& state, const ShellPath& current, char
   // The wrapper sets a PATH that is not empty, or none.
   if (!taken.before || taken.before->empty()) {
     outcome.exit_code = 1;
-    outcome.message = "tl: PATH not restored: it was empty before, and the wrapper sets no empty PATH; "
-                      "the step is dropped";
+    outcome.message =
+        "tl: PATH not restored: it was empty before, and the wrapper sets no empty PATH; "
+        "the step is dropped";
     return outcome;
   }
   if (taken.before->find('\n') != std::string::npos) {
     outcome.exit_code = 1;
-    outcome.message = "tl: PATH not restored: the PATH from before holds a line end, which the wrapper cannot be "
-                      "handed; the step is dropped";
+    outcome.message =
+        "tl: PATH not restored: the PATH from before holds a line end, which the wrapper cannot be "
+        "handed; the step is dropped";
     return outcome;
   }
   outcome.path = taken.before;
