@@ -31,7 +31,7 @@ struct HostCommandLine {
   std::vector<std::string> words;  // the DOS command line after the program's name
   bool version = false;            // --version instead of a DOS command
   bool help = false;               // --help or -h instead of a DOS command
-  std::string unknown_option{};    // a command argument of "-" that is none of ours
+  std::string unknown_option{};    // a command argument beginning with "-" that is none of ours
   DirectorySeparator separator = DirectorySeparator::Backslash;
 };
 
