@@ -33,11 +33,8 @@ std::string menu_store() {
 }
 
 const std::vector<std::string> environment = {
-    "HOME=/home/ada",
-    "LANG=C.UTF-8",
-    "PATH=/home/ada/bin;/usr/local/bin;/usr/bin;/bin",
-    "SHELL=/bin/bash",
-    "TERM=xterm-256color",
+    "HOME=/home/ada",  "LANG=C.UTF-8",        "PATH=/home/ada/bin;/usr/local/bin;/usr/bin;/bin",
+    "SHELL=/bin/bash", "TERM=xterm-256color",
 };
 
 // The memory of a DOS machine whose primary command processor at 0800
@@ -62,10 +59,19 @@ void place_memory(VirtualMachine& vm) {
 
 const std::vector<Picture>& pictures() {
   static const std::vector<Picture> all = {
-      {"path-menu.svg", "", [](VirtualMachine& vm) { vm.press({key::Down, key::Down}); }},
-      {"menu-editor.svg", "/E", [](VirtualMachine& vm) { vm.press({key::Down, key::Down, key::End}); }},
+      {"path-menu.svg", "",
+       [](VirtualMachine& vm) {
+         vm.press({key::Down, key::Down});
+       }},
+      {"menu-editor.svg", "/E",
+       [](VirtualMachine& vm) {
+         vm.press({key::Down, key::Down, key::End});
+       }},
       {"quick-edit.svg", "/Q", nullptr},
-      {"help.svg", "", [](VirtualMachine& vm) { vm.press({key::Down, key::F1}); }},
+      {"help.svg", "",
+       [](VirtualMachine& vm) {
+         vm.press({key::Down, key::F1});
+       }},
       {"size-report.svg", "/SIZE", nullptr},
       {"information-page.svg", "/INFO", [](VirtualMachine& vm) { vm.press(key::PgUp); }},
   };

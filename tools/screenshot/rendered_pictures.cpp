@@ -171,8 +171,10 @@ int main(int argc, char** argv) {
         tl::quoted(renderer) + " -o " + tl::quoted(png) + " " + tl::quoted(folder / picture.file);
     std::string problem;
     std::optional<tl::Rendering> rendering;
-    if (std::system(command.c_str()) == 0) rendering = tl::read_png(png, problem);
-    else problem = "rsvg-convert failed";
+    if (std::system(command.c_str()) == 0)
+      rendering = tl::read_png(png, problem);
+    else
+      problem = "rsvg-convert failed";
     if (!rendering) {
       std::fprintf(stderr, "tl-rendered-pictures: %s: %s\n", picture.file, problem.c_str());
       return 2;
@@ -182,7 +184,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> faults = tl::misplaced_cells(vm.screen, vm.script_ran_out, *rendering);
     for (std::size_t i = 0; i < faults.size() && i < 5; ++i)
       std::fprintf(stderr, "tl-rendered-pictures: %s, %s\n", picture.file, faults[i].c_str());
-    if (faults.size() > 5) std::fprintf(stderr, "tl-rendered-pictures: %s: %zu cells more\n", picture.file, faults.size() - 5);
+    if (faults.size() > 5)
+      std::fprintf(stderr, "tl-rendered-pictures: %s: %zu cells more\n", picture.file, faults.size() - 5);
     if (!faults.empty()) ++misplaced;
   }
   return misplaced == 0 ? 0 : 1;
