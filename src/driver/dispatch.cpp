@@ -1,5 +1,7 @@
 #include "driver/dispatch.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -14,19 +16,36 @@
 #include "menu/path_menu.h"
 #include "menu/quick_edit.h"
 #include "kit/window_kit.h"
+#include "dos/letter_case.h"
+#include "dos/program_title.h"
 
 namespace tl {
 
 namespace {
 
 // What --version prints on standard output.
-constexpr std::string_view host_version_line = "Trelvane " TRELVANE_VERSION "\n";
+const std::string host_version_line = std::string(program_title) + "\n";
 
 bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
-void to_upper_case(std::string& text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+// On DOS the backslash separates directories and the slash begins an
+// option, so any argument with ";" or a backslash is a path. Where the slash
+// separates directories, every path is full of slashes, and "/usr/sbin"
+// holds "/S": there an argument is read for its options only when it is
+// nothing but option words ("/S", "/E/S", "/size", "/?", "?"), and any
+// other argument with ";" or "/" is a path, as it would have been with
+// backslashes on DOS.
+bool made_of_option_words(const std::string& argument) {
+  static constexpr std::string_view words[] = {"/INFO", "/SIZE", "/Q", "/S", "/A", "/D", "/E", "/?", "?"};
+  const std::string upper = ascii_upper(argument);
+  std::string_view rest = upper;
+  while (!rest.empty()) {
+    const auto word =
+        std::find_if(std::begin(words), std::end(words), [&](std::string_view w) { return rest.starts_with(w); });
+    if (word == std::end(words)) return false;
+    rest.remove_prefix(word->size());
+  }
+  return true;
 }
 
 }  // namespace
@@ -35,13 +54,16 @@ void to_upper_case(std::string& text) {
 // new path named the same directories. Where names tell cases apart, the
 // upper-cased path would name other directories, so it keeps its letters.
 std::string new_path_argument(DosServices& dos, std::string argument) {
-  if (dos.file_names_ignore_case()) to_upper_case(argument);
+  if (dos.file_names_ignore_case()) argument = ascii_upper(argument);
   return argument;
 }
 
-Command recognise_command(std::string argument) {
+Command recognise_command(std::string argument, DirectorySeparator separator) {
+  if (separator == DirectorySeparator::Slash && !made_of_option_words(argument) &&
+      (contains(argument, ";") || contains(argument, "/")))
+    return Command::SetNewPath;
   if (contains(argument, "?")) return Command::Usage;
-  to_upper_case(argument);
+  argument = ascii_upper(argument);
   if (contains(argument, "/INFO")) return Command::InfoPages;
   if (contains(argument, "/SIZE")) return Command::SizeReport;
   if (contains(argument, "/Q")) return Command::QuickEdit;
@@ -53,10 +75,9 @@ Command recognise_command(std::string argument) {
   return Command::PathMenu;
 }
 
-void run_trelvane(Machine& machine, const std::vector<std::string>& words) {
+void run_trelvane(Machine& machine, const std::vector<std::string>& words, DirectorySeparator separator) {
   WindowKit kit(machine);
   HelpSettings help;
-  std::string working_path;
 
   set_up_program_help(kit, help, path_menu_help_category);
   write_exit_batch(machine);
@@ -65,7 +86,7 @@ void run_trelvane(Machine& machine, const std::vector<std::string>& words) {
   const std::optional<std::string> directory =
       words.size() > 1 ? std::optional<std::string>(words[1]) : std::nullopt;
 
-  const Command command = recognise_command(argument);
+  const Command command = recognise_command(argument, separator);
   switch (command) {
     case Command::Usage:
       show_usage(machine);
@@ -75,18 +96,18 @@ void run_trelvane(Machine& machine, const std::vector<std::string>& words) {
     case Command::SizeReport:
       machine.dos().require_memory();
       machine.dos().require_full_screen();
-      show_size_report(kit, working_path);
+      show_size_report(kit);
     case Command::QuickEdit:
       machine.dos().require_full_screen();
       quick_edit_path(kit, help);
     case Command::ShowPath:
-      show_path(machine, working_path);
+      show_path(machine);
     case Command::SetNewPath:
       write_path_batch(machine, new_path_argument(machine.dos(), argument));
     case Command::AppendDirectory:
-      append_directory(machine, working_path, directory);
+      append_directory(machine, directory);
     case Command::DeleteDirectory:
-      delete_directory(machine, working_path, directory);
+      delete_directory(machine, directory);
     case Command::MenuEditor:
     case Command::PathMenu:
       break;
@@ -95,7 +116,7 @@ void run_trelvane(Machine& machine, const std::vector<std::string>& words) {
   // Only the menu store, the menu editor and the path menu run with the mouse.
   machine.dos().require_full_screen();
   kit.mouse_init();
-  kit.set_mouse_mode(mouse_mode_keys);
+  kit.set_mouse_mode(MouseMode::Keys);
   MenuStore store;
   load_menu_store(kit, help, store);
   if (command == Command::MenuEditor) edit_menu_store(kit, help, store);
@@ -103,11 +124,16 @@ void run_trelvane(Machine& machine, const std::vector<std::string>& words) {
 }
 
 void run_trelvane_on_host(Machine& machine, const HostCommandLine& command_line) {
-  if (!command_line.version) run_trelvane(machine, command_line.words);
+  if (!command_line.unknown_option.empty())
+    machine.dos().exit(exit_code_surroundings,
+                       "tl: unknown option " + command_line.unknown_option + " (tl --help lists the commands)");
+  if (!command_line.version && !command_line.help)
+    run_trelvane(machine, command_line.words, command_line.separator);
   // Like every run, this one first resets \do.bat, so that after exit code 0
   // a wrapper always finds "@exit" or a new PATH there.
   write_exit_batch(machine);
-  machine.console().write_standard_output(host_version_line);
+  machine.console().write_standard_output(command_line.help ? host_help_text(command_line.separator)
+                                                            : std::string(host_version_line));
   machine.dos().exit(0);
 }
 

@@ -312,8 +312,16 @@ real_case "a current entry holding ; is refused, not split" '/opt/a;b:/usr/bin:/
     "'/opt/a;b'" /A /opt/new
 real_case "/S shows the PATH and changes nothing" /usr/bin:/bin 1 /usr/bin:/bin '' /S
 real_case "--version changes nothing" /usr/bin:/bin 0 /usr/bin:/bin '' --version
-real_case "--help changes nothing" /usr/bin:/bin 1 /usr/bin:/bin '' --help
+real_case "--help changes nothing" /usr/bin:/bin 0 /usr/bin:/bin '' --help
+real_case "an option the program lacks changes nothing" /usr/bin:/bin 2 /usr/bin:/bin '' -V
 real_case "/A without a directory changes nothing" /usr/bin:/bin 1 /usr/bin:/bin '' /A
+# A path is never read as an option: "/usr/sbin" holds "/s", yet it is a
+# path, while option words alone keep their meaning.
+real_case "paths holding /s are the new PATH" /usr/bin 0 /usr/sbin:/usr/bin:/bin '' '/usr/sbin;/usr/bin;/bin'
+real_case "one directory holding /s is the new PATH" /usr/bin:/bin 0 /usr/sbin '' /usr/sbin
+real_case "/s alone still shows the PATH" /usr/bin:/bin 1 /usr/bin:/bin '' /s
+real_case "/E/S still shows the PATH" /usr/bin:/bin 1 /usr/bin:/bin '' /E/S
+real_case "/? still shows the list of commands" /usr/bin:/bin 1 /usr/bin:/bin '' '/?'
 real_case "command substitution in a directory is text" /usr/bin 0 '/usr/bin:$(touch SOMEFILE)' '' /A '$(touch SOMEFILE)'
 real_case "backquotes in a directory are text" /usr/bin 0 '/usr/bin:`touch OTHERFILE`' '' /A '`touch OTHERFILE`'
 # xonsh puts in the variables of its own PATH's entries itself.

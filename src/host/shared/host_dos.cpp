@@ -4,6 +4,7 @@
 #include <ctime>
 #include <system_error>
 
+#include "dos/letter_case.h"
 #include "dos/printable_text.h"
 #include "host/shared/undo_state.h"
 
@@ -16,8 +17,7 @@ namespace {
 bool same_name(std::string_view a, std::string_view b, bool without_case) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    auto upper = [without_case](char c) { return (without_case && c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
-    if (upper(a[i]) != upper(b[i])) return false;
+    if (without_case ? !same_ignoring_case(a[i], b[i]) : a[i] != b[i]) return false;
   }
   return true;
 }
@@ -87,8 +87,9 @@ HostDos::HostDos(std::vector<std::string> environment, HostSetting setting, bool
     constexpr std::string_view path = "PATH=";
     constexpr std::string_view undo = "TRELVANE_UNDO=";
     if (same_name(std::string_view(entry).substr(0, path.size()), path, names_without_case_)) {
-      host_path_ = entry.substr(path.size());
-      entry = std::string(path) + dos_form_of_path(*host_path_, *wrapper_form_);
+      // The first of two is the one the program reads.
+      if (!host_path_) host_path_ = entry.substr(path.size());
+      entry = std::string(path) + dos_form_of_path(std::string_view(entry).substr(path.size()), *wrapper_form_);
     } else if (entry.compare(0, undo.size(), undo) == 0) {
       undo_line_ = entry.substr(undo.size());
       return true;
