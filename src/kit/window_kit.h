@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -41,6 +42,12 @@ inline constexpr int title_right = 3;
 // the buttons Enter and Esc, and no pointer is shown.
 inline constexpr int mouse_mode_none = 0;
 inline constexpr int mouse_mode_keys = 1;
+
+// A cell of the screen, absolute.
+struct ScreenCell {
+  int row = 0;
+  int column = 0;
+};
 
 struct Rect {
   int top = 0;
@@ -149,6 +156,10 @@ class WindowKit {
   // the mouse. A hot key runs its routine, with the cursor's position and
   // shape saved and restored around it, instead of being delivered.
   KeyCode read_key();
+  // When the last key read_key gave is the left button's Enter and the host
+  // told where the pointer was, the cell that was clicked; a screen may
+  // take the click to mean its cell.
+  const std::optional<ScreenCell>& clicked_cell() const { return clicked_cell_; }
   // Empties the keyboard buffer, then waits for one key; the mouse counts
   // only by its buttons. No hot keys, no queue.
   KeyCode wait_key();
@@ -192,6 +203,7 @@ class WindowKit {
   std::deque<KeyCode> key_queue_;
   bool mouse_present_ = false;
   int mouse_mode_ = mouse_mode_none;
+  std::optional<ScreenCell> clicked_cell_;
 };
 
 }  // namespace tl

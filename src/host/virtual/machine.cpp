@@ -39,6 +39,10 @@ void VirtualMachine::release_mouse_button(int button) {
   keyboard.script.push_back({ScriptedInput::Kind::MouseRelease, 0, 0, 0, button});
 }
 
+void VirtualMachine::click_mouse(int row, int column) {
+  keyboard.script.push_back({ScriptedInput::Kind::MouseRelease, 0, row, column, 0, true});
+}
+
 void VirtualMachine::pause() { keyboard.script.push_back({ScriptedInput::Kind::Pause, 0, 0, 0, 0}); }
 
 int VirtualMachine::run(const std::function<void(Machine&)>& program) {
