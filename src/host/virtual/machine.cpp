@@ -11,7 +11,7 @@ std::optional<std::string> VirtualDos::environment_variable(std::string_view nam
 }
 
 void VirtualDos::require_full_screen() {
-  if (!full_screen) fail("tl: this screen needs a terminal of at least 80 columns and 25 rows");
+  if (!full_screen) fail("tl: this screen needs a terminal of at least 80 columns and 24 rows");
 }
 
 VirtualMachine::VirtualMachine(TextAttr start_attr)
