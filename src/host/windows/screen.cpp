@@ -78,6 +78,16 @@ void ConsoleScreen::read_back() {
   too_small_shown_ = false;
 }
 
+// The rows shown moved by one: every cell is written again, and what the
+// console showed beneath the screen, now a row off, is blank.
+void ConsoleScreen::forget_shown() {
+  for (int index = 0; index < rows * columns; ++index) {
+    shown_[static_cast<std::size_t>(index)] = Shown{unknown_character, 0xFFFF};
+    if (Screen::cell(index / columns, index % columns).tone == Tone::Host)
+      host_cells_[static_cast<std::size_t>(index)] = Shown{L' ', host_.attributes};
+  }
+}
+
 // In place of a screen the program drew, one line at the window's top says
 // what size it needs; the screen comes back once the window is large enough.
 void ConsoleScreen::show_too_small(const ConsoleWindow& window) {
@@ -103,9 +113,11 @@ void ConsoleScreen::present() {
   ConsoleWindow window;
   if (!console_window(host_.output, window)) return;
   if (!host_screen_fits(window.rows, window.columns)) return show_too_small(window);
-  if (!known_ || window.top != top_ || window.left != left_ || first_shown_row(*this, window.rows) != first_row_)
-    read_back();
+  const int first = first_shown_row(*this, window.rows);
+  const bool shifted = known_ && first != first_row_;
+  if (!known_ || window.top != top_ || window.left != left_ || first != first_row_) read_back();
   if (!known_) return;
+  if (shifted) forget_shown();
 
   std::array<Shown, rows * columns> want;
   int top = rows, left = columns, bottom = -1, right = -1;
@@ -120,33 +132,36 @@ void ConsoleScreen::present() {
       right = std::max(right, column);
     }
   }
-  if (bottom >= 0) {
-    const int height = bottom - top + 1;
-    const int width = right - left + 1;
-    std::vector<CHAR_INFO> block(static_cast<std::size_t>(height * width));
-    for (int row = top; row <= bottom; ++row) {
-      for (int column = left; column <= right; ++column) {
-        const Shown& cell = want[static_cast<std::size_t>(row * columns + column)];
-        CHAR_INFO& out = block[static_cast<std::size_t>((row - top) * width + (column - left))];
-        out.Char.UnicodeChar = cell.character;
-        out.Attributes = cell.attributes;
-      }
-    }
-    SMALL_RECT region{static_cast<SHORT>(left_ + left), static_cast<SHORT>(top_ + top - first_row_),
-                      static_cast<SHORT>(left_ + right), static_cast<SHORT>(top_ + bottom - first_row_)};
-    if (WriteConsoleOutputW(host_.output, block.data(), COORD{static_cast<SHORT>(width), static_cast<SHORT>(height)},
-                            COORD{0, 0}, &region)) {
-      for (int row = top; row <= bottom; ++row)
-        for (int column = left; column <= right; ++column) {
-          const auto index = static_cast<std::size_t>(row * columns + column);
-          shown_[index] = want[index];
-        }
-      note_screen_drawn();
-    } else {
-      known_ = false;
+  if (bottom >= 0) write_block(want, Changed{top, left, bottom, right});
+  place_cursor();
+}
+
+// Writes the rectangle of changed cells in one call.
+void ConsoleScreen::write_block(const std::array<Shown, rows * columns>& want, const Changed& changed) {
+  const int height = changed.bottom - changed.top + 1;
+  const int width = changed.right - changed.left + 1;
+  std::vector<CHAR_INFO> block(static_cast<std::size_t>(height * width));
+  for (int row = changed.top; row <= changed.bottom; ++row) {
+    for (int column = changed.left; column <= changed.right; ++column) {
+      const Shown& cell = want[static_cast<std::size_t>(row * columns + column)];
+      CHAR_INFO& out = block[static_cast<std::size_t>((row - changed.top) * width + (column - changed.left))];
+      out.Char.UnicodeChar = cell.character;
+      out.Attributes = cell.attributes;
     }
   }
-  place_cursor();
+  SMALL_RECT region{static_cast<SHORT>(left_ + changed.left), static_cast<SHORT>(top_ + changed.top - first_row_),
+                    static_cast<SHORT>(left_ + changed.right), static_cast<SHORT>(top_ + changed.bottom - first_row_)};
+  if (!WriteConsoleOutputW(host_.output, block.data(), COORD{static_cast<SHORT>(width), static_cast<SHORT>(height)},
+                           COORD{0, 0}, &region)) {
+    known_ = false;
+    return;
+  }
+  for (int row = changed.top; row <= changed.bottom; ++row)
+    for (int column = changed.left; column <= changed.right; ++column) {
+      const auto index = static_cast<std::size_t>(row * columns + column);
+      shown_[index] = want[index];
+    }
+  note_screen_drawn();
 }
 
 void ConsoleScreen::place_cursor() {

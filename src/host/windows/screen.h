@@ -46,8 +46,16 @@ class ConsoleScreen : public Screen {
     friend bool operator==(const Shown&, const Shown&) = default;
   };
   Shown wanted(int index) const;
+  struct Changed {
+    int top;
+    int left;
+    int bottom;
+    int right;
+  };
   void read_back();
   void show_too_small(const ConsoleWindow& window);
+  void forget_shown();
+  void write_block(const std::array<Shown, rows * columns>& want, const Changed& changed);
   void place_cursor();
 
   const ConsoleHost& host_;
