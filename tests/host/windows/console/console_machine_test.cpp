@@ -385,6 +385,36 @@ TEST_F(ConsoleMachineTest, AWindowOf24RowsShowsTheRowsOfTheCursor) {
   SetConsoleWindowInfo(console_output(), TRUE, &back);
 }
 
+// A window made smaller than 80 x 24 shows one line with the size needed;
+// large enough again, the screen is written again, the console's own cells
+// beside it as they were.
+TEST_F(ConsoleMachineTest, AWindowTooSmallSaysTheSizeNeededAndThenShowsTheScreenAgain) {
+  const ConsoleWindow full = window();
+  put_cell(15, 40, {L'H', 0x2F});
+  ConsoleMachine machine;
+  machine.take_console();
+  Screen& screen = machine.screen();
+  screen.put(3, 3, 'x', 0x1E);
+  screen.present();
+  SMALL_RECT smaller{static_cast<SHORT>(full.left), static_cast<SHORT>(full.top),
+                     static_cast<SHORT>(full.left + full.columns - 1), static_cast<SHORT>(full.top + 19)};
+  if (!SetConsoleWindowInfo(console_output(), TRUE, &smaller) || window().rows != 20)
+    GTEST_SKIP() << "this console's window cannot be made 20 rows high";
+  screen.present();
+  const std::string line = "Trelvane needs 80x24 (this is " + std::to_string(full.columns) + "x20)";
+  for (std::size_t i = 0; i < line.size(); ++i)
+    EXPECT_EQ(cell_at(0, static_cast<int>(i)).character, static_cast<wchar_t>(line[i])) << i;
+  EXPECT_EQ(cell_at(3, 3).character, L' ');
+  SMALL_RECT back{static_cast<SHORT>(full.left), static_cast<SHORT>(full.top),
+                  static_cast<SHORT>(full.left + full.columns - 1), static_cast<SHORT>(full.top + full.rows - 1)};
+  SetConsoleWindowInfo(console_output(), TRUE, &back);
+  screen.present();
+  EXPECT_EQ(cell_at(3, 3), (ConsoleCell{L'x', 0x1E}));
+  EXPECT_EQ(cell_at(0, 0), (ConsoleCell{L' ', 0x07}));
+  EXPECT_EQ(cell_at(15, 40), (ConsoleCell{L'H', 0x2F}));
+  machine.finish();
+}
+
 // A program that dies (an abort, an access violation) gives the console
 // back as it found it, the screen it drew cleared away.
 void die_on_a_screen(bool access_violation) {
