@@ -1,7 +1,6 @@
 #include "kit/form_input.h"
 
 #include <algorithm>
-#include <array>
 #include <string_view>
 
 namespace tl {

@@ -91,7 +91,10 @@ void ConsoleScreen::forget_shown() {
 // In place of a screen the program drew, one line at the window's top says
 // what size it needs; the screen comes back once the window is large enough.
 void ConsoleScreen::show_too_small(const ConsoleWindow& window) {
-  if (too_small_shown_ || !screen_was_drawn()) return;
+  const bool same_size = window.rows == too_small_rows_ && window.columns == too_small_columns_;
+  if ((too_small_shown_ && same_size) || !screen_was_drawn()) return;
+  too_small_rows_ = window.rows;
+  too_small_columns_ = window.columns;
   DWORD done = 0;
   for (int row = 0; row < window.rows; ++row) {
     const COORD at{static_cast<SHORT>(window.left), static_cast<SHORT>(window.top + row)};

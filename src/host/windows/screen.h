@@ -72,6 +72,8 @@ class ConsoleScreen : public Screen {
   int first_row_ = 0;
   // The window is too small, and says so in place of the screen.
   bool too_small_shown_ = false;
+  int too_small_rows_ = 0;
+  int too_small_columns_ = 0;
   int buffer_rows_ = rows;
   int buffer_columns_ = columns;
   // The program places the cursor once it has moved it after the last stream.
