@@ -14,20 +14,17 @@
 #include "menu/path_menu.h"
 #include "menu/quick_edit.h"
 #include "kit/window_kit.h"
+#include "dos/letter_case.h"
+#include "dos/program_title.h"
 
 namespace tl {
 
 namespace {
 
 // What --version prints on standard output.
-constexpr std::string_view host_version_line = "Trelvane " TRELVANE_VERSION "\n";
+const std::string host_version_line = std::string(program_title) + "\n";
 
 bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
-
-void to_upper_case(std::string& text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-}
 
 }  // namespace
 
@@ -35,13 +32,13 @@ void to_upper_case(std::string& text) {
 // new path named the same directories. Where names tell cases apart, the
 // upper-cased path would name other directories, so it keeps its letters.
 std::string new_path_argument(DosServices& dos, std::string argument) {
-  if (dos.file_names_ignore_case()) to_upper_case(argument);
+  if (dos.file_names_ignore_case()) argument = ascii_upper(argument);
   return argument;
 }
 
 Command recognise_command(std::string argument) {
   if (contains(argument, "?")) return Command::Usage;
-  to_upper_case(argument);
+  argument = ascii_upper(argument);
   if (contains(argument, "/INFO")) return Command::InfoPages;
   if (contains(argument, "/SIZE")) return Command::SizeReport;
   if (contains(argument, "/Q")) return Command::QuickEdit;
@@ -56,7 +53,6 @@ Command recognise_command(std::string argument) {
 void run_trelvane(Machine& machine, const std::vector<std::string>& words) {
   WindowKit kit(machine);
   HelpSettings help;
-  std::string working_path;
 
   set_up_program_help(kit, help, path_menu_help_category);
   write_exit_batch(machine);
@@ -75,18 +71,18 @@ void run_trelvane(Machine& machine, const std::vector<std::string>& words) {
     case Command::SizeReport:
       machine.dos().require_memory();
       machine.dos().require_full_screen();
-      show_size_report(kit, working_path);
+      show_size_report(kit);
     case Command::QuickEdit:
       machine.dos().require_full_screen();
       quick_edit_path(kit, help);
     case Command::ShowPath:
-      show_path(machine, working_path);
+      show_path(machine);
     case Command::SetNewPath:
       write_path_batch(machine, new_path_argument(machine.dos(), argument));
     case Command::AppendDirectory:
-      append_directory(machine, working_path, directory);
+      append_directory(machine, directory);
     case Command::DeleteDirectory:
-      delete_directory(machine, working_path, directory);
+      delete_directory(machine, directory);
     case Command::MenuEditor:
     case Command::PathMenu:
       break;
@@ -95,7 +91,7 @@ void run_trelvane(Machine& machine, const std::vector<std::string>& words) {
   // Only the menu store, the menu editor and the path menu run with the mouse.
   machine.dos().require_full_screen();
   kit.mouse_init();
-  kit.set_mouse_mode(mouse_mode_keys);
+  kit.set_mouse_mode(MouseMode::Keys);
   MenuStore store;
   load_menu_store(kit, help, store);
   if (command == Command::MenuEditor) edit_menu_store(kit, help, store);

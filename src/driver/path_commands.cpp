@@ -1,6 +1,8 @@
 #include "driver/path_commands.h"
 
+#include "dos/letter_case.h"
 #include "batch/batch_file.h"
+#include "dos/program_title.h"
 
 namespace tl {
 
@@ -10,8 +12,6 @@ constexpr int show_path_exit_code = 1;
 constexpr int missing_directory_exit_code = 1;
 constexpr int title_colour = 14;      // yellow
 constexpr int path_label_colour = 12;  // light red
-
-char fold_letter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 // Appending nothing or deleting a lone ";" would spoil the PATH, so a
 // missing (or empty) directory argument ends the run with a message.
@@ -25,20 +25,20 @@ const std::string& require_directory(Machine& machine, const std::optional<std::
 
 }  // namespace
 
-void show_path(Machine& machine, std::string& working_path) {
-  read_current_path(machine.dos(), working_path);
+void show_path(Machine& machine) {
+  const std::string working_path = current_path(machine.dos());
   ConsoleIo& console = machine.console();
   console.set_text_colour(title_colour);
-  console.write("\n\r Trelvane " TRELVANE_VERSION "\n\r");
+  console.write("\n\r " + std::string(program_title) + "\n\r");
   console.set_text_colour(path_label_colour);
   console.write("\n\r  PATH = ");
   console.write_standard_output(working_path + "\n");
   machine.dos().exit(show_path_exit_code);
 }
 
-void append_directory(Machine& machine, std::string& working_path, const std::optional<std::string>& directory) {
+void append_directory(Machine& machine, const std::optional<std::string>& directory) {
   const std::string& name = require_directory(machine, directory, "/A");
-  read_current_path(machine.dos(), working_path);
+  std::string working_path = current_path(machine.dos());
   working_path += ';';
   working_path += name;
   write_path_batch(machine, working_path);
@@ -51,7 +51,7 @@ void append_directory(Machine& machine, std::string& working_path, const std::op
 // next, so a match begins where an entry does.
 void remove_first_match(std::string& text, const std::string& pattern, bool ignore_case) {
   if (pattern.empty() || pattern.size() > text.size()) return;
-  const auto same = [ignore_case](char a, char b) { return ignore_case ? fold_letter(a) == fold_letter(b) : a == b; };
+  const auto same = [ignore_case](char a, char b) { return ignore_case ? same_ignoring_case(a, b) : a == b; };
   for (std::size_t at = 0; at + pattern.size() <= text.size(); ++at) {
     if (at > 0 && text[at - 1] != ';') continue;
     std::size_t i = 0;
@@ -63,9 +63,9 @@ void remove_first_match(std::string& text, const std::string& pattern, bool igno
   }
 }
 
-void delete_directory(Machine& machine, std::string& working_path, const std::optional<std::string>& directory) {
+void delete_directory(Machine& machine, const std::optional<std::string>& directory) {
   const std::string& name = require_directory(machine, directory, "/D");
-  read_current_path(machine.dos(), working_path);
+  std::string working_path = current_path(machine.dos());
   working_path += ';';
   remove_first_match(working_path, name + ";", machine.dos().file_names_ignore_case());
   write_path_batch(machine, working_path);

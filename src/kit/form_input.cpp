@@ -59,9 +59,9 @@ int FormInput::read() {
   view_ = 0;
   enter_field(0, Entry::Watched);
   for (;;) {
-    std::int16_t end_flag = 0;
-    const KeyCode key = hook_ ? hook_(end_flag) : kit_.read_key();
-    if (end_flag) {
+    bool ends_form = false;
+    const KeyCode key = hook_ ? hook_(ends_form) : kit_.read_key();
+    if (ends_form) {
       if (accept(key) == form_accepted) return form_accepted;
       continue;
     }

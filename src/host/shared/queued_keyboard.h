@@ -4,8 +4,6 @@
 // mouse counts from where the program put it, and the screen is shown
 // before every wait for input.
 
-#include <deque>
-
 #include "dos/keyboard.h"
 #include "host/shared/relative_mouse.h"
 #include "dos/screen.h"
@@ -24,16 +22,18 @@ class QueuedKeyboard : public Keyboard {
   MouseStatus mouse_status() override;
 
  protected:
-  // Takes what the host has sent; `wait` blocks until a key is queued or
-  // the mouse has news.
-  virtual void pump(bool wait) = 0;
-  bool news() const { return !keys_.empty() || mouse_.news(); }
-  void queue_key(KeyCode key) { keys_.push_back(key); }
+  enum class Wait { No, ForInput };
+  // Takes in what the host has sent; Wait::ForInput blocks until a key is
+  // queued or the mouse has moved or a button was released.
+  virtual void take_host_input(Wait wait) = 0;
+  // A key is queued, or the mouse has moved or a button was released.
+  bool input_pending() const { return !keys_.empty() || mouse_.changed(); }
+  void queue_key(KeyCode key) { keys_.push(key); }
   RelativeMouse& mouse() { return mouse_; }
 
  private:
   Screen& screen_;
-  std::deque<KeyCode> keys_;
+  KeyQueue keys_;
   RelativeMouse mouse_;
 };
 

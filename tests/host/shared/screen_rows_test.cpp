@@ -60,7 +60,7 @@ struct ScreenCase {
 void path_menu(WindowKit& kit, HelpSettings& help) {
   set_up_program_help(kit, help, path_menu_help_category);
   kit.mouse_init();
-  kit.set_mouse_mode(mouse_mode_keys);
+  kit.set_mouse_mode(MouseMode::Keys);
   MenuStore store;
   load_menu_store(kit, help, store);
   run_path_menu(kit, store);
@@ -83,10 +83,7 @@ TEST(ScreenRows, EveryScreenOn24RowsShowsItsWindowAndItsCursor) {
       {"help over the menu editor", {key::F1}, menu_editor},
       {"quick edit", {key::End}, [](WindowKit& kit, HelpSettings& help) { quick_edit_path(kit, help); }},
       {"help over the quick edit", {key::F1}, [](WindowKit& kit, HelpSettings& help) { quick_edit_path(kit, help); }},
-      {"size report", {}, [](WindowKit& kit, HelpSettings&) {
-         std::string path;
-         show_size_report(kit, path);
-       }},
+      {"size report", {}, [](WindowKit& kit, HelpSettings&) { show_size_report(kit); }},
       {"first information page", {key::Up}, [](WindowKit& kit, HelpSettings&) { run_info_pager(kit); }},
       {"information page 14", to_page_14, [](WindowKit& kit, HelpSettings&) { run_info_pager(kit); }},
       {"information page 15", to_page_15, [](WindowKit& kit, HelpSettings&) { run_info_pager(kit); }},
