@@ -54,6 +54,16 @@ void TerminalScreen::show_too_small() {
   too_small_shown_ = true;
 }
 
+// Cells the program drew that the terminal has not been sent.
+bool TerminalScreen::cells_waiting() const {
+  for (int row = 0; row < rows; ++row)
+    for (int column = 0; column < columns; ++column) {
+      const Cell want = cell(row, column);
+      if (want.tone != Tone::Host && want != sent_[static_cast<std::size_t>(row * columns + column)]) return true;
+    }
+  return false;
+}
+
 // On a terminal one row short the rows shown follow the cursor; when they
 // change, the whole screen is sent again.
 bool TerminalScreen::follow_cursor() {
@@ -84,9 +94,9 @@ void TerminalScreen::clear_for_repaint() {
 
 void TerminalScreen::present() {
   if (too_small_) {
-    // Only a screen the program drew gives way to the line; console text
-    // stays as the terminal has it.
-    if (repaint_ && (drawn_ || too_small_shown_)) {
+    // Only a screen the program drew, or is about to draw, gives way to
+    // the line; console text stays as the terminal has it.
+    if (repaint_ && (drawn_ || too_small_shown_ || cells_waiting())) {
       repaint_ = false;
       show_too_small();
       output_.flush();

@@ -48,6 +48,7 @@ class TerminalScreen : public Screen {
   void clear_for_repaint();
   void note_drawn(bool drawn);
   void show_too_small();
+  bool cells_waiting() const;
   bool follow_cursor();
   bool send_cells(bool placed);
 

@@ -112,6 +112,16 @@ TEST_F(TerminalScreenTest, ATerminalTooSmallShowsOneLineAndThenEveryCellAgain) {
   EXPECT_EQ(present(), "");
 }
 
+TEST_F(TerminalScreenTest, AScreenFirstDrawnWhileTheTerminalIsTooSmallShowsTheLine) {
+  screen.set_terminal_size(24, 80);
+  screen.terminal_resized(24, 70);
+  screen.put(3, 3, 'q', 0x1E);
+  EXPECT_EQ(present(), "\x1b[0m\x1b[H\x1b[2JTrelvane needs 80x24 (this is 70x24)\x1b[?25l");
+  screen.terminal_resized(24, 80);
+  EXPECT_EQ(present(), "\x1b[0m\x1b[H\x1b[2J\x1b[?25h\x1b" "7\x1b[4;4H\x1b[93;44mq\x1b" "8")
+      << "cleared, and the cell shown once the terminal is large enough";
+}
+
 TEST_F(TerminalScreenTest, TwentyFourRowsShowRowsOneTo24WhileTheCursorIsOnRow24) {
   screen.set_terminal_size(24, 80);
   screen.set_cursor(23, 0);
