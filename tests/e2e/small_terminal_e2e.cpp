@@ -29,7 +29,8 @@ std::string padded(const std::string& text, std::size_t width) {
 std::string cell_text(TmuxTerminal& terminal, int row, int column, int length) {
   const auto cells = terminal.cells();
   std::string text;
-  for (int i = 0; i < length; ++i) text += cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column + i)].glyph;
+  for (int i = 0; i < length; ++i)
+    text += cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column + i)].glyph;
   return text;
 }
 
@@ -72,8 +73,16 @@ TEST_F(SmallTerminal, EveryScreenShowsItsWindowIn80By24) {
   } screens[] = {
       {"path menu", "", "", {}, 6, " Trelvane 2.3 ", 12, "[CR] Selects [ESC] Exits", "The path menu", {"Enter"}},
       {"menu editor", "/E", "", {}, 1, "Press [F10] to Save and Exit", 23, "╚══", "The menu editor", {"F10"}},
-      {"quick edit", "/Q", "PATH=/usr/bin:/bin", {}, 10, "[ Edit Current Path", 14, "╚══",
-       "Quick edit of the current PATH", {"F10"}},
+      {"quick edit",
+       "/Q",
+       "PATH=/usr/bin:/bin",
+       {},
+       10,
+       "[ Edit Current Path",
+       14,
+       "╚══",
+       "Quick edit of the current PATH",
+       {"F10"}},
       {"size report", "/SIZE", "", {}, 4, "Trelvane 2.3", 20, "└──", "", {}},
       {"information page 1", "/INFO", "", {"Up"}, 7, "PATH  Information", 16, "╙──", "", {"Escape"}},
       {"information page 15", "/INFO", "", {"Down"}, 0, "Page 15", 23, "╙──", "", {"Escape"}},
@@ -88,10 +97,11 @@ TEST_F(SmallTerminal, EveryScreenShowsItsWindowIn80By24) {
       terminal.send_keys(screen.keys_before);
     }
     ASSERT_TRUE(terminal.wait_for_text(screen.top_text)) << screen.name << "\n" << terminal.screen_text();
-    EXPECT_NE(terminal.row_text(screen.top_row).find(screen.top_text), std::string::npos)
-        << screen.name << "\n" << terminal.screen_text();
+    EXPECT_NE(terminal.row_text(screen.top_row).find(screen.top_text), std::string::npos) << screen.name << "\n"
+                                                                                          << terminal.screen_text();
     EXPECT_NE(terminal.row_text(screen.bottom_row).find(screen.bottom_text), std::string::npos)
-        << screen.name << "\n" << terminal.screen_text();
+        << screen.name << "\n"
+        << terminal.screen_text();
     if (!screen.help_heading.empty()) {
       const auto before = terminal.cells();
       terminal.send_keys({"F1"});
@@ -136,7 +146,8 @@ TEST_F(SmallTerminal, AResizeBelow80By24SaysTheSizeNeededAndThenRedrawsTheMenu) 
   ASSERT_TRUE(terminal.wait_for_text("[CR] Selects [ESC] Exits"));
   ASSERT_TRUE(terminal.wait_until([&] { return terminal.cells()[8] == menu[8]; }));
   const auto again = terminal.cells();
-  for (int row = 6; row <= 12; ++row) EXPECT_EQ(again[static_cast<std::size_t>(row)], menu[static_cast<std::size_t>(row)]) << row;
+  for (int row = 6; row <= 12; ++row)
+    EXPECT_EQ(again[static_cast<std::size_t>(row)], menu[static_cast<std::size_t>(row)]) << row;
   // Around the frame the terminal was cleared.
   for (int row = 0; row < 24; ++row)
     if (row < 6 || row > 12) {

@@ -7,8 +7,7 @@ namespace tl {
 namespace {
 
 std::string least_size() {
-  return "at least " + std::to_string(least_host_columns) + " columns and " + std::to_string(least_host_rows) +
-         " rows";
+  return "at least " + std::to_string(least_host_columns) + " columns and " + std::to_string(least_host_rows) + " rows";
 }
 
 }  // namespace
@@ -21,9 +20,8 @@ void require_full_host_screen(DosServices& dos, const HostScreen& screen) {
   const std::string need = "tl: this screen needs a " + std::string(screen.name) + " of " + least_size();
   if (!screen.present) dos.fail(need + ", and there is none");
   if (!host_screen_fits(screen.rows, screen.columns))
-    dos.fail("tl: this screen needs a " + std::string(screen.sized_name) + " of " + least_size() +
-             "; this one has " + std::to_string(screen.columns) + " columns and " + std::to_string(screen.rows) +
-             " rows");
+    dos.fail("tl: this screen needs a " + std::string(screen.sized_name) + " of " + least_size() + "; this one has " +
+             std::to_string(screen.columns) + " columns and " + std::to_string(screen.rows) + " rows");
 }
 
 int shown_rows(int host_rows) { return host_rows > 0 && host_rows < Screen::rows ? host_rows : Screen::rows; }
@@ -31,7 +29,8 @@ int shown_rows(int host_rows) { return host_rows > 0 && host_rows < Screen::rows
 int first_shown_row(const Screen& screen, int host_rows) {
   const int hidden = Screen::rows - shown_rows(host_rows);
   if (hidden <= 0) return 0;
-  const bool cursor_below = screen.cursor_shape() != CursorShape::Hidden && screen.cursor_row() >= shown_rows(host_rows);
+  const bool cursor_below = screen.cursor_shape() != CursorShape::Hidden &&
+                            screen.cursor_row() >= shown_rows(host_rows);
   return cursor_below ? hidden : 0;
 }
 
