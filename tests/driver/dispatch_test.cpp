@@ -178,7 +178,7 @@ TEST(StartUp, ScreensNeedTheFullScreen) {
     VirtualMachine vm;
     vm.dos.full_screen = false;
     EXPECT_EQ(testing::run_tl(vm, {argument}), 2);
-    EXPECT_NE(vm.standard_error.find("80 columns and 25 rows"), std::string::npos);
+    EXPECT_NE(vm.standard_error.find("80 columns and 24 rows"), std::string::npos);
     EXPECT_EQ(vm.read_drive_file("do.bat"), "@exit");
   }
 }

@@ -177,12 +177,12 @@ TEST_F(CommandLineInTerminal, TerminalIsGivenBackWhenASignalEndsTheProgram) {
   }
 }
 
-TEST_F(CommandLineInTerminal, ScreenCommandRefusesATerminalSmallerThan80By25) {
+TEST_F(CommandLineInTerminal, ScreenCommandRefusesATerminalSmallerThan80By24) {
   TmuxTerminal terminal;
   terminal.resize(70, 20);
   terminal.start_tl("/Q");
   EXPECT_EQ(terminal.wait_for_exit(), 2);
-  EXPECT_TRUE(terminal.wait_for_text("needs a terminal of at least 80 columns and 25 rows"));
+  EXPECT_TRUE(terminal.wait_for_text("needs a terminal of at least 80 columns and 24 rows"));
   EXPECT_EQ(slurp(terminal.drive() / "do.bat"), "@exit");
 }
 
@@ -264,7 +264,7 @@ TEST_F(CommandLineWithoutTerminal, ScreensAreRefusedWithOneLineAndExitCode2) {
     const auto result = e2e::run_detached(arguments, environment("C:\\DOS"));
     EXPECT_EQ(result.exit_code, 2);
     EXPECT_EQ(result.standard_error,
-              "tl: this screen needs a terminal of at least 80 columns and 25 rows, and there is none\n");
+              "tl: this screen needs a terminal of at least 80 columns and 24 rows, and there is none\n");
     EXPECT_EQ(slurp(drive / "do.bat"), "@exit");
   }
 }
