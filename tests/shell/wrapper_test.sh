@@ -313,7 +313,12 @@ real_case "a current entry holding ; is refused, not split" '/opt/a;b:/usr/bin:/
 real_case "/S shows the PATH and changes nothing" /usr/bin:/bin 1 /usr/bin:/bin '' /S
 real_case "--version changes nothing" /usr/bin:/bin 0 /usr/bin:/bin '' --version
 real_case "--help changes nothing" /usr/bin:/bin 0 /usr/bin:/bin '' --help
-real_case "an option the program lacks changes nothing" /usr/bin:/bin 2 /usr/bin:/bin '' -V
+# (The program refuses the option before it takes the hand-off, whose
+# empty name the next call uses again.)
+begin_case "an option the program lacks changes nothing" real /usr/bin:/bin
+say call tl -V
+run_script
+expect tl 2 /usr/bin:/bin
 real_case "/A without a directory changes nothing" /usr/bin:/bin 1 /usr/bin:/bin '' /A
 # A path is never read as an option: "/usr/sbin" holds "/s", yet it is a
 # path, while option words alone keep their meaning.

@@ -68,7 +68,7 @@ loop() {
         fish) script="source $share/tl.fish; set long (cat $path_file); set start (date +%s%N)
             for i in (seq $runs)
                 $([ "$kind" = fresh ] && echo "set -g __tl_undo_state ''")
-                $([ "$kind" != program ] && echo "set -gx PATH (string split : -- \$long); tl /A $dir >/dev/null 2>&1" ||
+                $([ "$kind" != program ] && echo "set -gx PATH \$long; tl /A $dir >/dev/null 2>&1" ||
                     echo "printf '' >>$alone; PATH=\$long TRELVANE_BATCH=$alone TRELVANE_UNDO= $program /A $dir >/dev/null 2>&1")
             end
             set -gx PATH /usr/bin /bin; echo (math (date +%s%N) - \$start)" ;;
