@@ -82,46 +82,56 @@ void ConsoleScreen::present() {
   if (!known_ || window.top != top_ || window.left != left_) read_back();
   if (!known_) return;
 
-  std::array<Shown, rows * columns> want;
-  int top = rows, left = columns, bottom = -1, right = -1;
+  Cells want;
+  const Region changed = wanted_cells(want);
+  if (changed.bottom >= 0) {
+    if (write_region(want, changed))
+      note_screen_drawn();
+    else
+      known_ = false;
+  }
+  place_cursor();
+}
+
+ConsoleScreen::Region ConsoleScreen::wanted_cells(Cells& want) const {
+  Region changed;
   for (int row = 0; row < buffer_rows_; ++row) {
     for (int column = 0; column < buffer_columns_; ++column) {
       const int index = row * columns + column;
       want[static_cast<std::size_t>(index)] = wanted(index);
       if (want[static_cast<std::size_t>(index)] == shown_[static_cast<std::size_t>(index)]) continue;
-      top = std::min(top, row);
-      bottom = std::max(bottom, row);
-      left = std::min(left, column);
-      right = std::max(right, column);
+      changed.top = std::min(changed.top, row);
+      changed.bottom = std::max(changed.bottom, row);
+      changed.left = std::min(changed.left, column);
+      changed.right = std::max(changed.right, column);
     }
   }
-  if (bottom >= 0) {
-    const int height = bottom - top + 1;
-    const int width = right - left + 1;
-    std::vector<CHAR_INFO> block(static_cast<std::size_t>(height * width));
-    for (int row = top; row <= bottom; ++row) {
-      for (int column = left; column <= right; ++column) {
-        const Shown& cell = want[static_cast<std::size_t>(row * columns + column)];
-        CHAR_INFO& out = block[static_cast<std::size_t>((row - top) * width + (column - left))];
-        out.Char.UnicodeChar = cell.character;
-        out.Attributes = cell.attributes;
-      }
-    }
-    SMALL_RECT region{static_cast<SHORT>(left_ + left), static_cast<SHORT>(top_ + top),
-                      static_cast<SHORT>(left_ + right), static_cast<SHORT>(top_ + bottom)};
-    if (WriteConsoleOutputW(host_.output, block.data(), COORD{static_cast<SHORT>(width), static_cast<SHORT>(height)},
-                            COORD{0, 0}, &region)) {
-      for (int row = top; row <= bottom; ++row)
-        for (int column = left; column <= right; ++column) {
-          const auto index = static_cast<std::size_t>(row * columns + column);
-          shown_[index] = want[index];
-        }
-      note_screen_drawn();
-    } else {
-      known_ = false;
+  return changed;
+}
+
+bool ConsoleScreen::write_region(const Cells& want, const Region& changed) {
+  const int height = changed.bottom - changed.top + 1;
+  const int width = changed.right - changed.left + 1;
+  std::vector<CHAR_INFO> block(static_cast<std::size_t>(height * width));
+  for (int row = changed.top; row <= changed.bottom; ++row) {
+    for (int column = changed.left; column <= changed.right; ++column) {
+      const Shown& cell = want[static_cast<std::size_t>(row * columns + column)];
+      CHAR_INFO& out = block[static_cast<std::size_t>((row - changed.top) * width + (column - changed.left))];
+      out.Char.UnicodeChar = cell.character;
+      out.Attributes = cell.attributes;
     }
   }
-  place_cursor();
+  SMALL_RECT region{static_cast<SHORT>(left_ + changed.left), static_cast<SHORT>(top_ + changed.top),
+                    static_cast<SHORT>(left_ + changed.right), static_cast<SHORT>(top_ + changed.bottom)};
+  if (!WriteConsoleOutputW(host_.output, block.data(), COORD{static_cast<SHORT>(width), static_cast<SHORT>(height)},
+                           COORD{0, 0}, &region))
+    return false;
+  for (int row = changed.top; row <= changed.bottom; ++row)
+    for (int column = changed.left; column <= changed.right; ++column) {
+      const auto index = static_cast<std::size_t>(row * columns + column);
+      shown_[index] = want[index];
+    }
+  return true;
 }
 
 void ConsoleScreen::place_cursor() {

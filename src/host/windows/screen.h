@@ -43,7 +43,21 @@ class ConsoleScreen : public Screen {
     std::uint16_t attributes = 0x07;
     friend bool operator==(const Shown&, const Shown&) = default;
   };
+  using Cells = std::array<Shown, rows * columns>;
+  // The cells of the 80 x 25 area, in the buffer's cells, that an update
+  // writes.
+  struct Region {
+    int top = rows;
+    int left = columns;
+    int bottom = -1;  // none
+    int right = -1;
+  };
   Shown wanted(int index) const;
+  // The cells as the program wants them shown, and where they differ from
+  // what the console shows.
+  Region wanted_cells(Cells& want) const;
+  // Writes the region's cells in one call; false when the console took none.
+  bool write_region(const Cells& want, const Region& region);
   void read_back();
   void place_cursor();
 
