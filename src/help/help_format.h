@@ -64,14 +64,19 @@ inline constexpr char erase_window = 'W';
 constexpr int help_escape_arguments(char letter) {
   using namespace help_sequence;
   switch (letter) {
-    case attr_plus: case attr_minus: case attr_intensity: case attr_blink: case attr_exchange:
-      return 0;
-    case attr_set: case attr_background: case attr_foreground: case cursor_column: case cursor_row: case erase:
-      return 1;
-    case repeat_character:
-      return 2;
-    default:
-      return -1;
+    case attr_plus:
+    case attr_minus:
+    case attr_intensity:
+    case attr_blink:
+    case attr_exchange: return 0;
+    case attr_set:
+    case attr_background:
+    case attr_foreground:
+    case cursor_column:
+    case cursor_row:
+    case erase: return 1;
+    case repeat_character: return 2;
+    default: return -1;
   }
 }
 
