@@ -11,6 +11,8 @@ HostCommandLine read_host_command_line(std::vector<std::string> words, Directory
       command_line.help = true;
     } else if (argument == "--version") {
       command_line.version = true;
+    } else if (argument == "--undo") {
+      command_line.undo = true;
     } else if (argument.starts_with("-")) {
       command_line.unknown_option = argument;
     }

@@ -9,6 +9,8 @@
 //   --help, -h   the list of commands as plain text on standard output,
 //                exit code 0
 //   --version    the version line on standard output, exit code 0
+//   --undo       the newest change of the PATH by tl in this shell taken
+//                back (the host's, from the state its wrapper keeps)
 //
 // Only the whole command argument counts, in exactly these letters, and the
 // directory argument is never looked at. Any other command argument that
@@ -33,6 +35,7 @@ struct HostCommandLine {
   bool help = false;               // --help or -h instead of a DOS command
   std::string unknown_option{};    // a command argument beginning with "-" that is none of ours
   DirectorySeparator separator = DirectorySeparator::Backslash;
+  bool undo = false;               // --undo instead of a DOS command
 };
 
 HostCommandLine read_host_command_line(std::vector<std::string> words,
