@@ -10,6 +10,8 @@ HostCommandLine read_host_command_line(std::vector<std::string> words) {
       words.front() = "/?";
     } else if (argument == "--version") {
       command_line.version = true;
+    } else if (argument == "--undo") {
+      command_line.undo = true;
     }
   }
   command_line.words = std::move(words);

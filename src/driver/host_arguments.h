@@ -8,6 +8,8 @@
 //
 //   --help, -h   the list of commands, exactly as "/?" gives it
 //   --version    the version line on standard output, exit code 0
+//   --undo       the newest change of the PATH by tl in this shell taken
+//                back (the host's, from the state its wrapper keeps)
 //
 // Only the whole command argument counts, in exactly these letters; any
 // other word beginning with "-" keeps its DOS meaning (it matches no
@@ -22,6 +24,7 @@ namespace tl {
 struct HostCommandLine {
   std::vector<std::string> words;  // the DOS command line after the program's name
   bool version = false;            // --version instead of a DOS command
+  bool undo = false;               // --undo instead of a DOS command
 };
 
 HostCommandLine read_host_command_line(std::vector<std::string> words);

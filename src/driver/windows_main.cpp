@@ -8,5 +8,9 @@ static_assert(tl::HostMachine<tl::ConsoleMachine>);
 
 int main() {
   tl::ConsoleMachine machine;
-  return tl::run_on_host(machine, tl::read_host_command_line(machine.command_words()));
+  const tl::HostCommandLine command_line = tl::read_host_command_line(machine.command_words());
+  // The undo state is the wrapper's and the host's, no part of DOS.
+  if (command_line.undo)
+    return tl::run_host_command(machine, [&] { static_cast<tl::HostDos&>(machine.dos()).undo_last_change(); });
+  return tl::run_on_host(machine, command_line);
 }
