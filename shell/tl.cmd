@@ -60,16 +60,25 @@ rem its own; %* goes whole when no parameter holds what it would run.
 set /a "TRELVANE_ARGUMENT_COUNT=0"
 set "tl_plain=1"
 :parameter
-set "tl_p=%~1"
-if defined tl_p goto take
+set "tl_parameter=%~1"
+if defined tl_parameter goto take
 rem Nothing, or only quotes: the end, or an empty parameter.
-set "tl_p=%1"
-if not defined tl_p goto taken
-set "tl_p="
+set "tl_parameter=%1"
+if not defined tl_parameter goto taken
+set "tl_parameter="
 :take
 set /a "TRELVANE_ARGUMENT_COUNT+=1"
-set "TRELVANE_ARGUMENT_%TRELVANE_ARGUMENT_COUNT%=%tl_p%"
-if defined tl_p for /f "delims=&|<>^" %%c in ("x%tl_p%x") do if not "%%c"=="x%tl_p%x" set "tl_plain="
+if defined tl_parameter set "TRELVANE_ARGUMENT_%TRELVANE_ARGUMENT_COUNT%=%~1"
+rem Wine's cmd expands a percent sign in a value once more, pairing it with
+rem the next one of the line: the parameter, and a mark after it, is looked
+rem at as SET writes it into a file. A second piece between those signs
+rem means it holds one.
+if not defined tl_parameter goto next
+set "tl_marked=%~1_"
+>"%tl_folder%\parameter" set tl_marked
+for /f "usebackq tokens=1,2 delims=&|<>^" %%a in ("%tl_folder%\parameter") do if not "%%b"=="" set "tl_plain="
+del /f /q "%tl_folder%\parameter"
+:next
 shift
 goto parameter
 :taken
@@ -84,8 +93,13 @@ set "TRELVANE_HELP_DIR=%~dp0"
 "%~dp0trelvane.exe"
 set "tl_code=%errorlevel%"
 
-rem In the caller's scope: the answer's names set to its texts (after exit
-rem code 0 or 1; a program that did not end by itself may have answered
-rem nothing), the run's file and folder removed. cmd puts in the "%" of
-rem this line as it reads it, before ENDLOCAL runs.
-endlocal & (if %tl_code% geq 0 if %tl_code% leq 1 for /f "usebackq tokens=1* delims=?" %%a in ("%TRELVANE_BATCH%") do set "%%a=%%b") & del /f /q "%TRELVANE_BATCH%" 2>nul & rd "%tl_folder%" 2>nul & exit /b %tl_code%
+rem In the caller's scope (cmd puts in the "%" of the ENDLOCAL line as it
+rem reads it): the answer's names set to its texts, after exit code 0 or 1
+rem (a program that did not end by itself may have answered nothing), then
+rem the run's file and folder go. (Wine's cmd runs nothing after a FOR
+rem that found no line, so each step has its own line.)
+endlocal & set "tl_answer=%TRELVANE_BATCH%" & set "tl_folder=%tl_folder%" & set "tl_code=%tl_code%"
+if %tl_code% geq 0 if %tl_code% leq 1 for /f "usebackq tokens=1* delims=?" %%a in ("%tl_answer%") do set "%%a=%%b"
+del /f /q "%tl_answer%" 2>nul
+rd "%tl_folder%" 2>nul
+set "tl_answer=" & set "tl_folder=" & set "tl_code=" & exit /b %tl_code%

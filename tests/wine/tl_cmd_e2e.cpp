@@ -1,6 +1,7 @@
 // tl.cmd under wine's cmd, in a tmux pane (a console for the screens): the
-// PATH it leaves in the calling batch file, its exit codes, and stored
-// paths that cmd would run as commands if tl.cmd ever ran or parsed them.
+// PATH it leaves in the calling batch file, its exit codes, tl --undo, and
+// stored paths and arguments that cmd would run as commands if tl.cmd ever
+// ran or parsed them.
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,12 @@ class TlCmd : public ::testing::Test {
 
   // What the pane shows, the program's own screens included.
   bool pane_shows(const std::string& text) { return terminal.screen_text().find(text) != std::string::npos; }
+  // The same, a line that the pane wrapped taken whole (its rows run on).
+  bool pane_shows_wrapped(const std::string& text) {
+    std::string screen = terminal.screen_text();
+    std::erase(screen, '\n');
+    return screen.find(text) != std::string::npos;
+  }
 
   static std::string trimmed(std::string text) {
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ')) text.pop_back();
@@ -310,6 +317,10 @@ TEST_F(TlCmd, ArgumentsReachTheProgramAsTheCallerHandedThem) {
       {"/A C:\\R^>C:\\pwned.txt", "C:\\OLD;C:\\R>C:\\pwned.txt"},
       {"/A C:\\R^<C:\\pwned.txt", "C:\\OLD;C:\\R<C:\\pwned.txt"},
       {"/A \"C:\\Program Files\\X\"", "C:\\OLD;C:\\Program Files\\X"},
+      // Quoted by the user: as text as the escaped ones.
+      {"\"C:\\R&echo PWNED>pwned.txt\"", "C:\\R&ECHO PWNED>PWNED.TXT"},
+      {"/A \"C:\\R&echo PWNED>pwned.txt\"", "C:\\OLD;C:\\R&echo PWNED>pwned.txt"},
+      {"/A \"C:\\R|echo PWNED\"", "C:\\OLD;C:\\R|echo PWNED"},
   };
   for (const auto& c : cases) {
     const Result got = run(c.typed, "C:\\OLD");
@@ -318,6 +329,7 @@ TEST_F(TlCmd, ArgumentsReachTheProgramAsTheCallerHandedThem) {
     EXPECT_FALSE(pane_line_begins("PWNED")) << c.typed << "\n" << terminal.screen_text();
     EXPECT_FALSE(pane_shows("is not recognized") || pane_shows("Can't recognize")) << c.typed;
     EXPECT_FALSE(fs::exists(terminal.drive() / "elsewhere" / "C")) << c.typed;
+    EXPECT_FALSE(fs::exists(terminal.drive() / "elsewhere" / "pwned.txt")) << c.typed;
     EXPECT_FALSE(fs::exists(fs::path(TRELVANE_WINE_PREFIX) / "drive_c" / "pwned.txt")) << c.typed;
   }
   // A variable's name in a CALL: cmd reads the CALL's line twice, and
@@ -331,12 +343,12 @@ TEST_F(TlCmd, ArgumentsReachTheProgramAsTheCallerHandedThem) {
   EXPECT_TRUE(temp_is_clean());
 }
 
-// Letters of code page 437 in the PATH come back as they were, whatever
-// the console's code page; a letter that code page 437 lacks is refused;
-// the console's code page is given back. (cmd.exe reads a file for FOR /F
-// in the console's code page, which tl.cmd sets to 437 for the read;
-// wine's cmd reads it in the ANSI code page whatever the console's, so
-// there the letters are only compared where the probe finds the first.)
+// Letters in the PATH come back as they were, whatever the console's code
+// page; a letter that the console's code page lacks is refused, and the
+// code page is left as it was. (cmd.exe reads a file for FOR /F in the
+// console's code page, in which the program writes its answer; wine's cmd
+// reads it in the ANSI code page whatever the console's, so there the
+// letters are only compared where the probe finds the first.)
 TEST_F(TlCmd, LettersOfThePathComeBackUnderEveryCodePage) {
   const std::string letters = "C:\\Caf\xC3\xA9;C:\\\xE2\x95\xAC" "x";  // C:\Café;C:\╬x
   const std::string polish = "C:\\\xC5\x81\xC3\xB3" "d\xC5\xBA";       // C:\Łódź
@@ -372,8 +384,12 @@ TEST_F(TlCmd, LettersOfThePathComeBackUnderEveryCodePage) {
 
     got = run("/A C:\\Y", "C:\\OLD", false, "%SystemRoot%\\System32\\chcp.com " + std::string(page) + " >nul\r\nset \"PATH=%TL_PATH%\"\r\n",
               "", "TL_PATH=" + e2e::shell_quote(polish));
+    if (std::string(page) == "65001") {
+      EXPECT_EQ(got.code, 0) << "UTF-8 has every letter\n" << terminal.screen_text();
+      continue;
+    }
     EXPECT_EQ(got.code, 2) << page;
-    EXPECT_TRUE(pane_shows("where a character was lost")) << page << "\n" << terminal.screen_text();
+    EXPECT_TRUE(pane_shows("the console's code page cannot carry")) << page << "\n" << terminal.screen_text();
   }
 }
 
@@ -440,9 +456,11 @@ TEST_F(TlCmd, VariablesInTheNewPathAreSubstitutedOnceAndNothingRuns) {
        "C:\\A|echo PWNED>C:\\pwned.txt^ !OS!;C:\\OLD", ""},
       {"\"C:\\A B\";%PATH%", "", "C:\\OLD", 2, "holds a double quote", ""},
       {"%TL_Q%;%PATH%", "", "C:\\OLD", 2, "holds a double quote", ""},
-      {"%TL_LOST%;%PATH%", "", "C:\\OLD", 2, "the variable TL_LOST holds a character", ""},
-      {"C:\\X;%PATH%", "", "C:\\%%USERPROFILE%%;C:\\B", 2,
-       "entry 'C:\\%USERPROFILE%' holds a %", ""},
+      {"%TL_LOST%;%PATH%", "", "C:\\OLD", 2, "the console's code page cannot carry", ""},
+      // A current entry is carried as it is, never substituted.
+      {"C:\\X;%PATH%", "", "C:\\%%USERPROFILE%%;C:\\B", 0, "C:\\X;C:\\%USERPROFILE%;C:\\B", ""},
+      // A line end that a value brings, a lone CR too.
+      {"C:\\A;%TL_CR%", "", "C:\\OLD", 2, "holds a line end", ""},
       {"C:\\X;%PATH%", "", long_path, 2, "longer than the 8100 characters", ""},
   };
   for (const auto& c : cases) {
@@ -451,7 +469,8 @@ TEST_F(TlCmd, VariablesInTheNewPathAreSubstitutedOnceAndNothingRuns) {
     std::string before = c.current;
     for (std::size_t sign = before.find("%%"); sign != std::string::npos; sign = before.find("%%", sign + 1))
       before.erase(sign, 1);
-    const std::string environment = "TL_LOST=" + e2e::shell_quote("C:\\\xC5\x81\xC3\xB3" "d\xC5\xBA");
+    const std::string environment = "TL_LOST=" + e2e::shell_quote("C:\\\xC5\x81\xC3\xB3" "d\xC5\xBA") +
+                                    " TL_CR=\"$(printf 'C:\\\\X\\rY')\"";
     Result got;
     if (c.stored.empty()) {
       got = run(c.typed, c.current, false, settings, "", environment);
@@ -488,7 +507,8 @@ TEST_F(TlCmd, BareTlChangesThePathAndUndoPutsItBack) {
   Result got = run("", "C:\\OLD", false, "set \"PATH=" + folder + ";C:\\DOS\"\r\ntl /A C:\\X\r\n");
   EXPECT_EQ(got.code, 0);
   EXPECT_EQ(got.path, folder + ";C:\\DOS;C:\\X");
-  EXPECT_TRUE(pane_shows("tl: not directories in the new PATH: 'C:\\DOS' 'C:\\X'; tl --undo puts back the"))
+  // Only what this change brought in: C:\DOS was there before.
+  EXPECT_TRUE(pane_shows("tl: not directories in the new PATH: 'C:\\X'; tl --undo puts back the"))
       << terminal.screen_text();
 
   got = run("", "C:\\OLD", false, "set \"PATH=" + folder + ";C:\\DOS\"\r\ntl /A C:\\X\r\n", " & tl --undo");
@@ -501,6 +521,42 @@ TEST_F(TlCmd, BareTlChangesThePathAndUndoPutsItBack) {
   EXPECT_EQ(got.path, folder + ";C:\\DOS");
   EXPECT_TRUE(pane_shows("tl: nothing to undo")) << terminal.screen_text();
   EXPECT_TRUE(temp_is_clean());
+}
+
+// Undo keeps a change made by hand as the POSIX wrappers do: the first
+// tl --undo names what it would lose and keeps the PATH, a second at once
+// restores; and it goes back as far as the changes tl made.
+TEST_F(TlCmd, UndoKeepsAChangeByHandAndStepsBackThroughEachChange) {
+  const std::string changes = "call " + tl_cmd() + " /A C:\\Y\r\nset \"PATH=%PATH%;C:\\MINE\"\r\n";
+  Result got = run("--undo", "C:\\OLD", false, changes);
+  EXPECT_EQ(got.code, 1);
+  EXPECT_EQ(got.path, "C:\\OLD;C:\\Y;C:\\MINE");
+  EXPECT_TRUE(pane_shows_wrapped("undo would lose 'C:\\MINE'")) << terminal.screen_text();
+
+  got = run("--undo", "C:\\OLD", false, changes + "call " + tl_cmd() + " --undo\r\n");
+  EXPECT_EQ(got.code, 0);
+  EXPECT_EQ(got.path, "C:\\OLD");
+  EXPECT_TRUE(pane_shows("tl: PATH restored: 'C:\\OLD'")) << terminal.screen_text();
+
+  const std::string three = "call " + tl_cmd() + " /A C:\\A\r\ncall " + tl_cmd() + " /A C:\\B\r\ncall " + tl_cmd() +
+                            " /D C:\\OLD\r\ncall " + tl_cmd() + " --undo\r\ncall " + tl_cmd() + " --undo\r\n";
+  got = run("--undo", "C:\\OLD", false, three);
+  EXPECT_EQ(got.code, 0);
+  EXPECT_EQ(got.path, "C:\\OLD");
+  EXPECT_TRUE(temp_is_clean());
+}
+
+// TRELVANE_ARGUMENTS is tl.cmd's, for its own run: inherited by a direct run
+// of the program, it is no command line.
+TEST_F(TlCmd, ArgumentsLeftInTheEnvironmentAreNotTakenByADirectRun) {
+  e2e::write_file(terminal.drive() / "do.bat", "@PATH=C:\\BEFORE");
+  const std::string program = "\"" + e2e::wine_path(e2e::windows_build_directory() / "trelvane.exe") + "\"";
+  const Result got = run("", "C:\\OLD", false, program + " /S\r\nexit /b %errorlevel%\r\n", "",
+                         "TRELVANE_ARGUMENTS=" + e2e::shell_quote("/A C:\\EVIL"));
+  EXPECT_EQ(got.code, 1);
+  EXPECT_EQ(got.path, "C:\\OLD");
+  EXPECT_TRUE(pane_shows("PATH = C:\\OLD")) << terminal.screen_text();
+  EXPECT_EQ(e2e::slurp(terminal.drive() / "do.bat"), "@exit");
 }
 
 }  // namespace
