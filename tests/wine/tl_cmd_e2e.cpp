@@ -420,13 +420,11 @@ TEST_F(TlCmd, LongPathsWorkUpToWhatCmdCanSet) {
 // do.bat: %NAME%, %% and %0 to %9 substituted once, a stray % kept, and
 // nothing of a stored path or of a value run. Each case is a stored path
 // chosen from the menu, or (`typed`) arguments as a batch file holds them,
-// where %% stands for the % that reaches tl.cmd. Wine's cmd expands a % in
-// a variable's value again wherever tl.cmd expands the new PATH (cmd.exe
-// never does), so a result that keeps a % is not carried there: it drops
-// the sign or stops the caller's batch file with a syntax error (`wine`
-// "-": only that nothing runs is checked). It also expands a typed %PATH%
-// as tl.cmd hands the arguments over, before the program sees it; cmd.exe
-// leaves that to trelvane-expand.exe, with the same result.
+// where %% stands for the % that reaches tl.cmd. tl.cmd sets the new PATH
+// from a FOR variable, which neither cmd expands again, so a result that
+// keeps a % comes through under wine's cmd too. Wine's expands a typed
+// %PATH% as tl.cmd hands the arguments over, before the program sees it;
+// cmd.exe leaves that to the program, with the same result.
 TEST_F(TlCmd, VariablesInTheNewPathAreSubstitutedOnceAndNothingRuns) {
   const std::string settings = "set \"USERPROFILE=C:\\users\\Al Bo\"\r\nset \"TL_X=C:\\E&echo PWNED\"\r\n"
                                "set \"TL_Q=C:\\a\"b\"\r\nset \"TL_PERCENT=%%PATH%%\"\r\n";
@@ -439,29 +437,28 @@ TEST_F(TlCmd, VariablesInTheNewPathAreSubstitutedOnceAndNothingRuns) {
     std::string current;  // the PATH before, as a batch file sets it
     int code;
     std::string path;     // afterwards, or the message of a refusal
-    std::string wine;     // "-" where wine's cmd cannot carry the result
   } cases[] = {
-      {"C:\\X;%PATH%", "", "C:\\OLD;C:\\B", 0, "C:\\X;C:\\OLD;C:\\B", ""},
-      {"", "\"C:\\Y;%%PATH%%\"", "C:\\OLD", 0, "C:\\Y;C:\\OLD", ""},
-      {"%USERPROFILE%\\bin;C:\\BIN", "", "C:\\OLD", 0, "C:\\users\\Al Bo\\bin;C:\\BIN", ""},
-      {"C:\\X;%UNSET_VARIABLE%;C:\\BIN", "", "C:\\OLD", 0, "C:\\X;;C:\\BIN", ""},
-      {"%path%;C:\\Z", "", "C:\\OLD", 0, "C:\\OLD;C:\\Z", ""},
-      {"%ProgramFiles(x86)%\\T;%0%9", "", "C:\\OLD", 0, "C:\\Program Files (x86)\\T;", ""},
-      {"%TL_PERCENT%;C:\\Z", "", "C:\\OLD", 0, "%PATH%;C:\\Z", "-"},
-      {"C:\\100%;%PATH%", "", "C:\\OLD", 0, "C:\\100%;C:\\OLD", "-"},
-      {"C:\\50%%;%PATH%", "", "C:\\OLD", 0, "C:\\50%;C:\\OLD", "-"},
-      {"C:\\X&echo PWNED;%PATH%", "", "C:\\OLD", 0, "C:\\X&echo PWNED;C:\\OLD", ""},
-      {"%TL_X%;%PATH%", "", "C:\\OLD", 0, "C:\\E&echo PWNED;C:\\OLD", ""},
+      {"C:\\X;%PATH%", "", "C:\\OLD;C:\\B", 0, "C:\\X;C:\\OLD;C:\\B"},
+      {"", "\"C:\\Y;%%PATH%%\"", "C:\\OLD", 0, "C:\\Y;C:\\OLD"},
+      {"%USERPROFILE%\\bin;C:\\BIN", "", "C:\\OLD", 0, "C:\\users\\Al Bo\\bin;C:\\BIN"},
+      {"C:\\X;%UNSET_VARIABLE%;C:\\BIN", "", "C:\\OLD", 0, "C:\\X;;C:\\BIN"},
+      {"%path%;C:\\Z", "", "C:\\OLD", 0, "C:\\OLD;C:\\Z"},
+      {"%ProgramFiles(x86)%\\T;%0%9", "", "C:\\OLD", 0, "C:\\Program Files (x86)\\T;"},
+      {"%TL_PERCENT%;C:\\Z", "", "C:\\OLD", 0, "%PATH%;C:\\Z"},
+      {"C:\\100%;%PATH%", "", "C:\\OLD", 0, "C:\\100%;C:\\OLD"},
+      {"C:\\50%%;%PATH%", "", "C:\\OLD", 0, "C:\\50%;C:\\OLD"},
+      {"C:\\X&echo PWNED;%PATH%", "", "C:\\OLD", 0, "C:\\X&echo PWNED;C:\\OLD"},
+      {"%TL_X%;%PATH%", "", "C:\\OLD", 0, "C:\\E&echo PWNED;C:\\OLD"},
       {"C:\\A|echo PWNED>C:\\pwned.txt^ !OS!;%PATH%", "", "C:\\OLD", 0,
-       "C:\\A|echo PWNED>C:\\pwned.txt^ !OS!;C:\\OLD", ""},
-      {"\"C:\\A B\";%PATH%", "", "C:\\OLD", 2, "holds a double quote", ""},
-      {"%TL_Q%;%PATH%", "", "C:\\OLD", 2, "holds a double quote", ""},
-      {"%TL_LOST%;%PATH%", "", "C:\\OLD", 2, "the console's code page cannot carry", ""},
+       "C:\\A|echo PWNED>C:\\pwned.txt^ !OS!;C:\\OLD"},
+      {"\"C:\\A B\";%PATH%", "", "C:\\OLD", 2, "holds a double quote"},
+      {"%TL_Q%;%PATH%", "", "C:\\OLD", 2, "holds a double quote"},
+      {"%TL_LOST%;%PATH%", "", "C:\\OLD", 2, "the console's code page cannot carry"},
       // A current entry is carried as it is, never substituted.
-      {"C:\\X;%PATH%", "", "C:\\%%USERPROFILE%%;C:\\B", 0, "C:\\X;C:\\%USERPROFILE%;C:\\B", ""},
+      {"C:\\X;%PATH%", "", "C:\\%%USERPROFILE%%;C:\\B", 0, "C:\\X;C:\\%USERPROFILE%;C:\\B"},
       // A line end that a value brings, a lone CR too.
-      {"C:\\A;%TL_CR%", "", "C:\\OLD", 2, "holds a line end", ""},
-      {"C:\\X;%PATH%", "", long_path, 2, "longer than the 8100 characters", ""},
+      {"C:\\A;%TL_CR%", "", "C:\\OLD", 2, "holds a line end"},
+      {"C:\\X;%PATH%", "", long_path, 2, "longer than the 8100 characters"},
   };
   for (const auto& c : cases) {
     const std::string what = c.stored.empty() ? "typed " + c.typed : c.stored;
@@ -483,11 +480,6 @@ TEST_F(TlCmd, VariablesInTheNewPathAreSubstitutedOnceAndNothingRuns) {
     }
     EXPECT_FALSE(pane_line_begins("PWNED")) << what << "\n" << terminal.screen_text();
     EXPECT_FALSE(fs::exists(fs::path(TRELVANE_WINE_PREFIX) / "drive_c" / "pwned.txt")) << what;
-    if (c.wine == "-") {
-      // The run's folder, which the stopped tl.cmd left.
-      for (const auto& left : fs::directory_iterator(terminal.drive() / "temp")) fs::remove_all(left.path());
-      continue;
-    }
     EXPECT_EQ(got.code, c.code) << what << "\n" << terminal.screen_text();
     if (c.code == 0) {
       EXPECT_EQ(got.path, c.path) << what;
