@@ -10,8 +10,8 @@ void DosServices::exit(int code, std::string message) { throw ProgramExit{code, 
 
 void DosServices::fail(std::string message) { throw ProgramExit{exit_code_surroundings, printable_text(message)}; }
 
-void read_current_path(DosServices& dos, std::string& working_path) {
-  working_path = dos.environment_variable("PATH").value_or("");
+std::string current_path(DosServices& dos) {
+  return dos.environment_variable("PATH").value_or("");
 }
 
 }  // namespace tl

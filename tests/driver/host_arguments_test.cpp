@@ -13,6 +13,7 @@ struct HostWordsCase {
   std::vector<std::string> host_words;
   std::vector<std::string> dos_words;
   bool version;
+  bool undo = false;
 };
 
 class HostWords : public ::testing::TestWithParam<HostWordsCase> {};
@@ -21,6 +22,7 @@ TEST_P(HostWords, BecomeTheDosCommandLine) {
   const HostCommandLine command_line = read_host_command_line(GetParam().host_words);
   EXPECT_EQ(command_line.words, GetParam().dos_words);
   EXPECT_EQ(command_line.version, GetParam().version);
+  EXPECT_EQ(command_line.undo, GetParam().undo);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -37,7 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
         HostWordsCase{"OtherOption", {"-x"}, {"-x"}, false},
         HostWordsCase{"HelpAsTheDirectory", {"/A", "--help"}, {"/A", "--help"}, false},
         HostWordsCase{"VersionAsTheDirectory", {"/D", "--version"}, {"/D", "--version"}, false},
-        HostWordsCase{"DosOption", {"/S"}, {"/S"}, false}, HostWordsCase{"NoWords", {}, {}, false}),
+        HostWordsCase{"DosOption", {"/S"}, {"/S"}, false}, HostWordsCase{"NoWords", {}, {}, false},
+        HostWordsCase{"Undo", {"--undo"}, {"--undo"}, false, true},
+        HostWordsCase{"UndoInCapitals", {"--UNDO"}, {"--UNDO"}, false, false},
+        HostWordsCase{"UndoAsTheDirectory", {"/A", "--undo"}, {"/A", "--undo"}, false, false}),
     testing::case_name);
 
 int run_on_host(VirtualMachine& vm, const std::vector<std::string>& host_words) {

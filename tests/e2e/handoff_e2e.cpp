@@ -36,33 +36,51 @@ tl() {
 say() { printf '%s %s\n' "$?" "$PATH"; }
 )";
 
-class HandOffToAWrapper : public ::testing::Test {
+// Runs lines in a shell after the stand-in wrapper, with PATH /usr/bin:/bin
+// and a private folder of the test's own.
+class WrapperRun : public ::testing::Test {
  protected:
-  HandOffToAWrapper() : folder_("handoff-e2e") {
+  WrapperRun() : folder_("handoff-e2e") {
     fs::create_directory(state());
     fs::permissions(state(), fs::perms::owner_all, fs::perm_options::replace);
   }
   fs::path state() const { return folder_.path() / "state"; }
 
-  // Runs the lines in sh after the stand-in wrapper, with PATH
-  // /usr/bin:/bin and the variables given.
   e2e::ProcessResult run(const std::string& lines, std::map<std::string, std::string> environment = {}) {
     environment.merge(std::map<std::string, std::string>{{"PATH", "/usr/bin:/bin"},
                                                          {"STATE", state().string()},
                                                          {"TL", e2e::tl_program()},
                                                          {"HOME", folder_.path().string()},
                                                          {"TRELVANE_DRIVE", (folder_.path() / "drive").string()}});
-    return e2e::run_detached({"-c", std::string(stand_in_wrapper) + lines}, environment, "/bin/sh");
+    return e2e::run_detached({"-c", std::string(stand_in_wrapper) + lines}, environment, shell_);
   }
+
+  std::string shell_ = "/bin/sh";
 
  private:
   e2e::TemporaryFolder folder_;
 };
 
-TEST_F(HandOffToAWrapper, ChangesAreTakenBackOneByOneToTheStart) {
-  const auto result = run(
-      "tl /A /opt/a; say; tl '/opt/b;%PATH%'; say; tl /D /opt/a; say;"
-      "tl --undo; say; tl --undo; say; tl --undo; say; tl --undo; say");
+// What goes through the shell's own read and variables (the undo state, a
+// PATH with "%" in it, a refusal), in every POSIX shell: each must end with
+// the same PATH, as the work is the program's.
+const char* const shells[] = {"/bin/sh", "bash", "dash", "ksh", "zsh"};
+
+class HandOffToAWrapper : public WrapperRun, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    shell_ = GetParam();
+    if (e2e::run_detached({"-c", "exit 0"}, {{"PATH", "/usr/bin:/bin"}}, shell_).exit_code != 0)
+      GTEST_SKIP() << shell_ << " is not installed";
+  }
+};
+
+class HandOffToSh : public WrapperRun {};
+
+TEST_P(HandOffToAWrapper, ChangesAreTakenBackOneByOneToTheStart) {
+  const auto result =
+      run("tl /A /opt/a; say; tl '/opt/b;%PATH%'; say; tl /D /opt/a; say;"
+          "tl --undo; say; tl --undo; say; tl --undo; say; tl --undo; say");
   EXPECT_EQ(result.standard_output,
             "0 /usr/bin:/bin:/opt/a\n"
             "0 /opt/b:/usr/bin:/bin:/opt/a\n"
@@ -75,7 +93,7 @@ TEST_F(HandOffToAWrapper, ChangesAreTakenBackOneByOneToTheStart) {
   EXPECT_TRUE(fs::is_empty(state())) << "every run removed the name";
 }
 
-TEST_F(HandOffToAWrapper, AChangeByHandIsKeptUntilTheSecondUndo) {
+TEST_P(HandOffToAWrapper, AChangeByHandIsKeptUntilTheSecondUndo) {
   const auto result = run("tl /A /opt/x 2>/dev/null; PATH=/mine:$PATH; tl --undo; say; tl --undo; say");
   EXPECT_EQ(result.standard_output, "1 /mine:/usr/bin:/bin:/opt/x\n0 /usr/bin:/bin\n");
   EXPECT_EQ(result.standard_error,
@@ -84,7 +102,7 @@ TEST_F(HandOffToAWrapper, AChangeByHandIsKeptUntilTheSecondUndo) {
             "tl: PATH restored: '/usr/bin:/bin'\n");
 }
 
-TEST_F(HandOffToAWrapper, AnEntryOfSignsStaysWhatItIsThroughLaterChanges) {
+TEST_P(HandOffToAWrapper, AnEntryOfSignsStaysWhatItIsThroughLaterChanges) {
   const auto result =
       run("tl /A \"$HOME/a%%HOME%%b\" 2>/dev/null; say; tl /A /usr 2>/dev/null; say; tl /D \"$HOME/a%HOME%b\"; say");
   const std::string home = run("printf %s \"$HOME\"").standard_output;
@@ -92,21 +110,21 @@ TEST_F(HandOffToAWrapper, AnEntryOfSignsStaysWhatItIsThroughLaterChanges) {
                                         "/a%HOME%b:/usr\n0 /usr/bin:/bin:/usr\n");
 }
 
-TEST_F(HandOffToAWrapper, ALoneCarriageReturnInAValueIsRefusedAndThePathKept) {
+TEST_P(HandOffToAWrapper, ALoneCarriageReturnInAValueIsRefusedAndThePathKept) {
   const auto result = run("tl '/k;%V%'; say", {{"V", "/x\ry"}});
   EXPECT_EQ(result.standard_output, "2 /usr/bin:/bin\n");
   EXPECT_EQ(result.standard_error,
             "tl: PATH unchanged: the entry '/x\\x0Dy' of the new PATH holds a line end, which would split it\n");
 }
 
-TEST_F(HandOffToAWrapper, TheWarningNamesOnlyWhatTheChangeBroughtIn) {
+TEST_F(HandOffToSh, TheWarningNamesOnlyWhatTheChangeBroughtIn) {
   const auto result = run("PATH=/usr/bin:/gone; tl /A /new; say", {});
   EXPECT_EQ(result.standard_output, "0 /usr/bin:/gone:/new\n");
   EXPECT_EQ(result.standard_error,
             "tl: not directories in the new PATH: '/new'; tl --undo puts back the PATH from before\n");
 }
 
-TEST_F(HandOffToAWrapper, ALinkInTheFilesPlaceIsRefusedAndNothingWritten) {
+TEST_F(HandOffToSh, ALinkInTheFilesPlaceIsRefusedAndNothingWritten) {
   e2e::write_file(state() / "victim", "keep");
   const auto result = run("ln -s victim \"$STATE/handoff.$$\"; tl /A /x; say");
   EXPECT_EQ(result.standard_output, "2 /usr/bin:/bin\n");
@@ -114,11 +132,16 @@ TEST_F(HandOffToAWrapper, ALinkInTheFilesPlaceIsRefusedAndNothingWritten) {
   EXPECT_EQ(e2e::slurp(state() / "victim"), "keep");
 }
 
-TEST_F(HandOffToAWrapper, UndoWithoutAWrapperSaysSo) {
+TEST(HandOffWithoutAWrapper, UndoSaysThatNoneKeepsItsState) {
   const auto result = e2e::run_detached({"--undo"}, {{"PATH", "/usr/bin"}});
   EXPECT_EQ(result.exit_code, 2);
   EXPECT_NE(result.standard_error.find("--undo needs the shell wrapper"), std::string::npos) << result.standard_error;
 }
+
+INSTANTIATE_TEST_SUITE_P(Shells, HandOffToAWrapper, ::testing::ValuesIn(shells), [](const auto& info) {
+  const std::string_view shell = info.param;
+  return std::string(shell.substr(shell.rfind('/') + 1));
+});
 
 class HandOffInTerminal : public e2e::InTerminal {};
 

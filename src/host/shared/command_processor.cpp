@@ -59,24 +59,100 @@ const Entry* first_entry(const std::vector<Entry>& entries, Holds holds) {
   return nullptr;
 }
 
-std::optional<std::string> refusal_for_cmd(const CommandProcessorHost& host, const std::vector<Entry>& entries,
-                                           std::string& path) {
-  const auto typed_holding = [&](char c) {
-    return first_entry(entries, [c](const Entry& entry) { return !entry.kept && entry.text.find(c) != std::string::npos; });
-  };
-  if (path.find('"') != std::string::npos) return "the new PATH holds a double quote, which cmd cannot be handed safely";
-  if (typed_holding('?')) return "the new PATH holds \"?\" where a character was lost";
+// The entries of the current PATH.
+struct CurrentEntries {
+  std::unordered_map<std::string, std::string_view> by_dos_text;  // each with its host text
+  std::unordered_set<std::string_view> host;
+  std::vector<std::string_view> holding_semicolons;  // which the DOS form split
+};
+
+CurrentEntries current_entries(const CommandProcessorHost& host) {
+  CurrentEntries current;
+  if (!host.current_path) return current;
+  for (const std::string_view entry : split(*host.current_path, host_separator(host.form))) {
+    if (entry.empty()) continue;
+    std::string dos = converted(host.dos_text, entry);
+    if (host.form == ShellForm::posix && dos.find(';') != std::string::npos) {
+      current.holding_semicolons.push_back(entry);
+      continue;
+    }
+    current.by_dos_text.try_emplace(std::move(dos), entry);
+    current.host.insert(entry);
+  }
+  return current;
+}
+
+// The entries of the new PATH: the current ones as they were, the rest
+// substituted, once, left to right.
+std::vector<Entry> new_entries(const CommandProcessorHost& host, std::string_view text, const CurrentEntries& current) {
+  std::vector<Entry> entries;
+  for (const std::string_view segment : split(text, ';')) {
+    if (const auto kept = current.by_dos_text.find(std::string(segment)); kept != current.by_dos_text.end()) {
+      entries.push_back(Entry{std::string(kept->second), true});
+      continue;
+    }
+    const std::string expanded = expand_percent_signs(converted(host.host_text, segment), host.variable);
+    // A value may bring more than one entry (%PATH% brings them all).
+    for (const std::string_view piece : split(expanded, ';'))
+      entries.push_back(Entry{std::string(piece), current.host.contains(piece)});
+  }
+  return entries;
+}
+
+// Why an entry would not reach the shell whole, in any form: a current one
+// holding ';', which the DOS form split, carried into the new PATH (typed,
+// or brought by %PATH%); a line end; a CR that a value or the command line
+// brought.
+std::optional<std::string> split_entry(const std::vector<Entry>& entries, const CurrentEntries& current) {
+  if (!current.holding_semicolons.empty()) {
+    std::string joined;
+    for (std::size_t i = 0; i < entries.size(); ++i) joined += (i == 0 ? "" : ";") + entries[i].text;
+    for (const std::string_view entry : current.holding_semicolons)
+      if (carried_whole(joined, entry))
+        return "the entry " + quoted_for_message(entry) + " holds \";\", which a DOS PATH cannot carry";
+  }
+  if (const Entry* split_by = first_entry(entries, [](const Entry& entry) {
+        return entry.text.find('\n') != std::string::npos ||
+               (!entry.kept && entry.text.find('\r') != std::string::npos);
+      }))
+    return "the entry " + quoted_for_message(split_by->text) +
+           " of the new PATH holds a line end, which would split it";
+  return std::nullopt;
+}
+
+// The POSIX form: ':' between the entries, the empty ones dropped (an empty
+// entry would be the working directory).
+std::optional<std::string> posix_path(std::vector<Entry>& entries, std::string& path) {
+  if (const Entry* holding =
+          first_entry(entries, [](const Entry& entry) { return entry.text.find(':') != std::string::npos; }))
+    return "the entry " + quoted_for_message(holding->text) + " of the new PATH holds \":\", which would split it";
+  std::erase_if(entries, [](const Entry& entry) { return entry.text.empty(); });
+  for (std::size_t i = 0; i < entries.size(); ++i) path += (i == 0 ? "" : ":") + entries[i].text;
+  if (!first_entry(entries, [](const Entry& entry) { return !only_blanks(entry.text); }))
+    return "the new PATH would be empty";
+  return std::nullopt;
+}
+
+// cmd's form: the entries as DOS had them, for a `set "PATH=..."` line.
+std::optional<std::string> cmd_path(const CommandProcessorHost& host, const std::vector<Entry>& entries,
+                                    std::string& path) {
+  for (std::size_t i = 0; i < entries.size(); ++i) path += (i == 0 ? "" : ";") + entries[i].text;
+  if (only_blanks(path)) return "the new PATH would be empty";
+  if (path.find('"') != std::string::npos)
+    return "the new PATH holds a double quote, which cmd cannot be handed safely";
+  if (first_entry(entries, [](const Entry& entry) { return !entry.kept && entry.text.find('?') != std::string::npos; }))
+    return "the new PATH holds \"?\" where a character was lost";
   if (host.delayed_expansion && path.find('!') != std::string::npos)
     return "the new PATH holds \"!\", which delayed expansion here would change";
+  std::size_t length = path.size();
   if (host.code_page_text) {
-    for (const Entry& entry : entries) {
+    for (const Entry& entry : entries)
       if (!host.code_page_text(entry.text))
         return "the entry " + quoted_for_message(entry.text) +
                " of the new PATH holds a character that the console's code page cannot carry";
-    }
-    path = *host.code_page_text(path);
+    length = host.code_page_text(path)->size();
   }
-  if (path.size() > longest_cmd_path)
+  if (length > longest_cmd_path)
     return "the new PATH is longer than the " + std::to_string(longest_cmd_path) + " characters tl.cmd can set";
   return std::nullopt;
 }
@@ -109,84 +185,22 @@ NewPathOutcome carry_new_path(const CommandProcessorHost& host, std::string_view
   std::string_view text = dos_path;
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
 
-  const char separator = host_separator(host.form);
-  // The current entries by their DOS text, each with its host text.
-  std::unordered_map<std::string, std::string_view> current;
-  std::unordered_set<std::string_view> current_host;
-  std::vector<std::string_view> split_by_dos;  // entries holding ';'
-  if (host.current_path) {
-    for (const std::string_view entry : split(*host.current_path, separator)) {
-      if (entry.empty()) continue;
-      const std::string dos = converted(host.dos_text, entry);
-      if (host.form == ShellForm::posix && dos.find(';') != std::string::npos) {
-        split_by_dos.push_back(entry);
-        continue;
-      }
-      current.try_emplace(dos, entry);
-      current_host.insert(entry);
-    }
-  }
-
-  // Kept entries as they were; the rest substituted, once, left to right.
-  std::vector<Entry> entries;
-  for (const std::string_view segment : split(text, ';')) {
-    if (const auto kept = current.find(std::string(segment)); kept != current.end()) {
-      entries.push_back(Entry{std::string(kept->second), true});
-      continue;
-    }
-    const std::string expanded = expand_percent_signs(converted(host.host_text, segment), host.variable);
-    // A value may bring more than one entry (%PATH% brings them all).
-    for (const std::string_view piece : split(expanded, ';'))
-      entries.push_back(Entry{std::string(piece), current_host.contains(piece)});
-  }
-
-  // The DOS form split an entry that holds ';' into two, typed or brought
-  // by %PATH%: where the new PATH has it whole, it was carried.
-  if (!split_by_dos.empty()) {
-    std::string joined;
-    for (std::size_t i = 0; i < entries.size(); ++i) joined += (i == 0 ? "" : ";") + entries[i].text;
-    for (const std::string_view entry : split_by_dos)
-      if (carried_whole(joined, entry))
-        return refused("the entry " + quoted_for_message(entry) + " holds \";\", which a DOS PATH cannot carry");
-  }
-
-  if (const Entry* split_by = first_entry(entries, [](const Entry& entry) {
-        return entry.text.find('\n') != std::string::npos || (!entry.kept && entry.text.find('\r') != std::string::npos);
-      }))
-    return refused("the entry " + quoted_for_message(split_by->text) + " of the new PATH holds a line end, which would split it");
-
+  const CurrentEntries current = current_entries(host);
+  std::vector<Entry> entries = new_entries(host, text, current);
   std::string path;
-  if (host.form == ShellForm::posix) {
-    if (const Entry* holding = first_entry(entries, [](const Entry& entry) { return entry.text.find(':') != std::string::npos; }))
-      return refused("the entry " + quoted_for_message(holding->text) + " of the new PATH holds \":\", which would split it");
-    // An empty entry would be the working directory: it goes.
-    std::erase_if(entries, [](const Entry& entry) { return entry.text.empty(); });
-    for (const Entry& entry : entries) {
-      if (!path.empty()) path += ':';
-      path += entry.text;
-    }
-    if (first_entry(entries, [](const Entry& entry) { return !only_blanks(entry.text); }) == nullptr)
-      return refused("the new PATH would be empty");
-  } else {
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      if (i > 0) path += ';';
-      path += entries[i].text;
-    }
-    if (only_blanks(path)) return refused("the new PATH would be empty");
-    std::string host_path = path;
-    if (const auto refusal = refusal_for_cmd(host, entries, path)) return refused(*refusal);
-    if (host.current_path && host_path == *host.current_path) return {};
-  }
+  if (auto refusal = split_entry(entries, current)) return refused(std::move(*refusal));
+  if (auto refusal = host.form == ShellForm::posix ? posix_path(entries, path) : cmd_path(host, entries, path))
+    return refused(std::move(*refusal));
 
   NewPathOutcome outcome;
-  if (host.form == ShellForm::posix && host.current_path && path == *host.current_path) return outcome;
+  if (host.current_path && path == *host.current_path) return outcome;
   std::unordered_set<std::string_view> named;
   for (const Entry& entry : entries) {
-    if (entry.kept || entry.text.empty() || current_host.contains(entry.text) || !named.insert(entry.text).second)
+    if (entry.kept || entry.text.empty() || current.host.contains(entry.text) || !named.insert(entry.text).second)
       continue;
     if (host.is_folder && !host.is_folder(entry.text)) outcome.not_folders.push_back(entry.text);
   }
-  outcome.path = std::move(path);
+  outcome.path = host.form == ShellForm::cmd && host.code_page_text ? *host.code_page_text(path) : std::move(path);
   return outcome;
 }
 

@@ -87,8 +87,9 @@ HostDos::HostDos(std::vector<std::string> environment, HostSetting setting, bool
     constexpr std::string_view path = "PATH=";
     constexpr std::string_view undo = "TRELVANE_UNDO=";
     if (same_name(std::string_view(entry).substr(0, path.size()), path, names_without_case_)) {
-      host_path_ = entry.substr(path.size());
-      entry = std::string(path) + dos_form_of_path(*host_path_, *wrapper_form_);
+      // The first of two is the one the program reads.
+      if (!host_path_) host_path_ = entry.substr(path.size());
+      entry = std::string(path) + dos_form_of_path(std::string_view(entry).substr(path.size()), *wrapper_form_);
     } else if (entry.compare(0, undo.size(), undo) == 0) {
       undo_line_ = entry.substr(undo.size());
       return true;

@@ -11,7 +11,15 @@ namespace {
 constexpr std::string_view state_mark = "tlu1";
 constexpr char hex_digits[] = "0123456789ABCDEF";
 
-bool goes_as_it_is(unsigned char c) { return c > 0x20 && c < 0x7F && c != '%' && c != '\\'; }
+// What a folder's name is usually made of goes as it is; the rest, every
+// character that a shell, a `read` or a terminal might make something of
+// among it, goes as %XX, so that the line is inert wherever a wrapper keeps
+// it.
+bool goes_as_it_is(unsigned char c) {
+  constexpr std::string_view also = "/._-+,:=@~";
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         also.find(static_cast<char>(c)) != std::string_view::npos;
+}
 
 void encode_path(std::string& line, const ShellPath& path) {
   line += ' ';
@@ -165,14 +173,16 @@ UndoOutcome undo_one_step(const UndoState& state, const ShellPath& current, char
   // The wrapper sets a PATH that is not empty, or none.
   if (!taken.before || taken.before->empty()) {
     outcome.exit_code = 1;
-    outcome.message = "tl: PATH not restored: it was empty before, and the wrapper sets no empty PATH; "
-                      "the step is dropped";
+    outcome.message =
+        "tl: PATH not restored: it was empty before, and the wrapper sets no empty PATH; "
+        "the step is dropped";
     return outcome;
   }
   if (taken.before->find('\n') != std::string::npos) {
     outcome.exit_code = 1;
-    outcome.message = "tl: PATH not restored: the PATH from before holds a line end, which the wrapper cannot be "
-                      "handed; the step is dropped";
+    outcome.message =
+        "tl: PATH not restored: the PATH from before holds a line end, which the wrapper cannot be "
+        "handed; the step is dropped";
     return outcome;
   }
   outcome.path = taken.before;

@@ -12,9 +12,9 @@
 //
 // The line: "tlu1" and, for each step, a blank, the PATH before, a blank,
 // the PATH set; then, after a refusal, " ?" and the PATH asked about. A
-// PATH is "=" and its bytes, or "-" for an unset one; a byte that is not
-// printable ASCII, a blank, "%" or "\" goes as %XX. A line not of this
-// form counts as no steps at all. At most `undo_depth` steps and
+// PATH is "=" and its bytes, or "-" for an unset one; a byte other than an
+// ASCII letter, a digit and / . _ - + , : = @ ~ goes as %XX (upper-case
+// hex). A line not of this form counts as no steps at all. At most `undo_depth` steps and
 // `longest_undo_state` bytes are kept, the oldest dropped first.
 
 #include <cstddef>

@@ -95,42 +95,41 @@ TEST_P(HandOffFileRefused, AtOnceAndLeavesWhatIsThere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HandOffFileRefused,
-    ::testing::Values(
-        RefusedCase{"Missing", [](const fs::path&, const fs::path&) {}, "No such file"},
-        RefusedCase{"SymbolicLink",
-                    [](const fs::path& folder, const fs::path& file) {
-                      e2e::write_file(folder / "target", "keep");
-                      fs::create_symlink("target", file);
-                    },
-                    "a symbolic link"},
-        RefusedCase{"Fifo", [](const fs::path&, const fs::path& file) { ::mkfifo(file.c_str(), 0600); },
-                    "not a regular file"},
-        RefusedCase{"Folder", [](const fs::path&, const fs::path& file) { fs::create_directory(file); },
-                    "not a regular file"},
-        RefusedCase{"SecondName",
-                    [](const fs::path& folder, const fs::path& file) {
-                      e2e::write_file(file, "");
-                      fs::create_hard_link(file, folder / "elsewhere");
-                    },
-                    "another name"},
-        RefusedCase{"FolderOthersMayWrite",
-                    [](const fs::path& folder, const fs::path& file) {
-                      e2e::write_file(file, "");
-                      fs::permissions(folder, fs::perms::all, fs::perm_options::replace);
-                    },
-                    "other users may write its folder"},
-        RefusedCase{"AnotherAccountsFile",
-                    [](const fs::path&, const fs::path& file) {
-                      e2e::write_file(file, "");
-                      EXPECT_EQ(::chown(file.c_str(), 65534, 65534), 0);
-                    },
-                    "not a file of your own", true},
-        RefusedCase{"AnotherAccountsFolder",
-                    [](const fs::path& folder, const fs::path& file) {
-                      e2e::write_file(file, "");
-                      EXPECT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
-                    },
-                    "its folder belongs to another user", true}),
+    ::testing::Values(RefusedCase{"Missing", [](const fs::path&, const fs::path&) {}, "No such file"},
+                      RefusedCase{"SymbolicLink",
+                                  [](const fs::path& folder, const fs::path& file) {
+                                    e2e::write_file(folder / "target", "keep");
+                                    fs::create_symlink("target", file);
+                                  },
+                                  "a symbolic link"},
+                      RefusedCase{"Fifo", [](const fs::path&, const fs::path& file) { ::mkfifo(file.c_str(), 0600); },
+                                  "not a regular file"},
+                      RefusedCase{"Folder", [](const fs::path&, const fs::path& file) { fs::create_directory(file); },
+                                  "not a regular file"},
+                      RefusedCase{"SecondName",
+                                  [](const fs::path& folder, const fs::path& file) {
+                                    e2e::write_file(file, "");
+                                    fs::create_hard_link(file, folder / "elsewhere");
+                                  },
+                                  "another name"},
+                      RefusedCase{"FolderOthersMayWrite",
+                                  [](const fs::path& folder, const fs::path& file) {
+                                    e2e::write_file(file, "");
+                                    fs::permissions(folder, fs::perms::all, fs::perm_options::replace);
+                                  },
+                                  "other users may write its folder"},
+                      RefusedCase{"AnotherAccountsFile",
+                                  [](const fs::path&, const fs::path& file) {
+                                    e2e::write_file(file, "");
+                                    EXPECT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+                                  },
+                                  "not a file of your own", true},
+                      RefusedCase{"AnotherAccountsFolder",
+                                  [](const fs::path& folder, const fs::path& file) {
+                                    e2e::write_file(file, "");
+                                    EXPECT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+                                  },
+                                  "its folder belongs to another user", true}),
     testing::case_name);
 
 // --- The program's side ------------------------------------------------------
@@ -198,8 +197,9 @@ TEST(ProgramUnderTheWrapper, ARefusalLeavesTheAnswerEmptyAndEndsWithExitCode2) {
     FAIL() << "the new PATH was taken";
   } catch (const ProgramExit& end) {
     EXPECT_EQ(end.code, 2);
-    EXPECT_EQ(end.message, "tl: PATH unchanged: the entry '/a\\x0Db' of the new PATH holds a line end, which would "
-                           "split it");
+    EXPECT_EQ(end.message,
+              "tl: PATH unchanged: the entry '/a\\x0Db' of the new PATH holds a line end, which would "
+              "split it");
   }
   EXPECT_EQ(wrapper.read(), "");
   EXPECT_EQ(dos->take_warning(), "");

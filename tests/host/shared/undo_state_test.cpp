@@ -107,14 +107,15 @@ TEST(Undo, APathBeforeThatTheWrapperCannotSetDropsTheStep) {
   }
 }
 
-TEST(UndoState, KeepsEveryByteOfAPathInOneLineOfPrintableText) {
+TEST(UndoState, KeepsEveryByteOfAPathInOneLineThatNoShellMakesAnythingOf) {
   UndoState state;
   std::string every_byte;
   for (int byte = 1; byte < 256; ++byte) every_byte += static_cast<char>(byte);
   state.steps = {UndoStep{std::nullopt, "/a b:/c%41"}, UndoStep{"", every_byte}, UndoStep{"/\\x", "="}};
   state.asked = ShellPath();
   const std::string line = encode_undo_state(state);
-  for (const char c : line) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << static_cast<int>(c);
+  const std::string_view inert = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-+,:=@~% ?";
+  for (const char c : line) EXPECT_NE(inert.find(c), std::string_view::npos) << static_cast<int>(c);
   EXPECT_EQ(decode_undo_state(line), state);
 
   state.asked = ShellPath("/q");
