@@ -2,16 +2,19 @@
 
 namespace tl {
 
-HostCommandLine read_host_command_line(std::vector<std::string> words) {
+HostCommandLine read_host_command_line(std::vector<std::string> words, DirectorySeparator separator) {
   HostCommandLine command_line;
+  command_line.separator = separator;
   if (!words.empty()) {
     const std::string& argument = words.front();
     if (argument == "--help" || argument == "-h") {
-      words.front() = "/?";
+      command_line.help = true;
     } else if (argument == "--version") {
       command_line.version = true;
     } else if (argument == "--undo") {
       command_line.undo = true;
+    } else if (argument.starts_with("-")) {
+      command_line.unknown_option = argument;
     }
   }
   command_line.words = std::move(words);
