@@ -54,9 +54,9 @@ set "PROMPT=$G"
 @echo off
 endlocal
 for %%F in ("%TRELVANE_BATCH%") do if %%~zF gtr 0 goto handed
-rem Wine's cmd echoes nothing there. Its %~1 has lost every double quote,
+rem Wine's cmd echoes nothing there. Its %%~1 has lost every double quote,
 rem so each parameter is text inside the quotes of a SET, and each goes on
-rem its own; %* goes whole when no parameter holds what it would run.
+rem its own; %%* goes whole when no parameter holds what it would run.
 set /a "TRELVANE_ARGUMENT_COUNT=0"
 set "tl_plain=1"
 :parameter
@@ -93,7 +93,7 @@ set "TRELVANE_HELP_DIR=%~dp0"
 "%~dp0trelvane.exe"
 set "tl_code=%errorlevel%"
 
-rem In the caller's scope (cmd puts in the "%" of the ENDLOCAL line as it
+rem In the caller's scope (cmd puts in the "%%" of the ENDLOCAL line as it
 rem reads it): the answer's names set to its texts, after exit code 0 or 1
 rem (a program that did not end by itself may have answered nothing), then
 rem the run's file and folder go. (Wine's cmd runs nothing after a FOR
