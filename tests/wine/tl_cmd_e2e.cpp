@@ -104,8 +104,8 @@ class TlCmd : public ::testing::Test {
                 << terminal.processes() << "\n";
     const std::string lines = e2e::slurp(terminal.drive() / "results-path");
     const std::size_t start = lines.rfind("\nPATH=") != std::string::npos ? lines.rfind("\nPATH=") + 1
-                              : lines.rfind("PATH=", 0) == 0                 ? 0
-                                                                             : std::string::npos;
+                              : lines.rfind("PATH=", 0) == 0              ? 0
+                                                                          : std::string::npos;
     if (start != std::string::npos) {
       const std::size_t end = lines.find("\r\n", start);
       got.path = lines.substr(start + 5, end == std::string::npos ? std::string::npos : end - start - 5);
@@ -145,10 +145,11 @@ class TlCmd : public ::testing::Test {
       const std::string shown = trimmed(screen.substr(0, screen.find_last_not_of(" \n") + 1));
       const bool nothing_shown = shown.empty() || shown == "$";
       if (start == 2 || !nothing_shown)
-        return ::testing::AssertionFailure() << "no menu; wine's exit code (-1 while it runs): "
-                                             << terminal.wait_for_exit(0ms) << "; the pane shows:\n"
-                                             << screen << "and runs:\n"
-                                             << terminal.processes();
+        return ::testing::AssertionFailure()
+               << "no menu; wine's exit code (-1 while it runs): " << terminal.wait_for_exit(0ms)
+               << "; the pane shows:\n"
+               << screen << "and runs:\n"
+               << terminal.processes();
       std::cerr << "wine's console never reached the terminal; the run ended with " << terminal.wait_for_exit(0ms)
                 << " and left only the prompt; started once more\n";
       const std::function<void()> again = restart_;  // start() sets restart_ anew
@@ -350,8 +351,12 @@ TEST_F(TlCmd, ArgumentsReachTheProgramAsTheCallerHandedThem) {
 // reads it in the ANSI code page whatever the console's, so there the
 // letters are only compared where the probe finds the first.)
 TEST_F(TlCmd, LettersOfThePathComeBackUnderEveryCodePage) {
-  const std::string letters = "C:\\Caf\xC3\xA9;C:\\\xE2\x95\xAC" "x";  // C:\Café;C:\╬x
-  const std::string polish = "C:\\\xC5\x81\xC3\xB3" "d\xC5\xBA";       // C:\Łódź
+  const std::string letters =
+      "C:\\Caf\xC3\xA9;C:\\\xE2\x95\xAC"
+      "x";  // C:\Café;C:\╬x
+  const std::string polish =
+      "C:\\\xC5\x81\xC3\xB3"
+      "d\xC5\xBA";  // C:\Łódź
   // The probe: byte 0x82, é in code page 437, read by FOR /F under chcp 437.
   e2e::write_file(terminal.drive() / "probe.txt", "\x82\r\n");
   e2e::write_file(terminal.drive() / "probe.cmd",
@@ -368,12 +373,14 @@ TEST_F(TlCmd, LettersOfThePathComeBackUnderEveryCodePage) {
   for (const char* page : pages) {
     // check.cmd compares in cmd: the results file would hold the PATH in
     // the console's code page.
-    e2e::write_file(terminal.drive() / "check.cmd",
-                    "@if \"%PATH%\"==\"%TL_WANT%\" (echo same) else (echo differ)\r\n@%SystemRoot%\\System32\\chcp.com\r\n");
+    e2e::write_file(
+        terminal.drive() / "check.cmd",
+        "@if \"%PATH%\"==\"%TL_WANT%\" (echo same) else (echo differ)\r\n@%SystemRoot%\\System32\\chcp.com\r\n");
     const std::string results = e2e::wine_path(terminal.drive() / "results-same");
-    const std::string environment = "TL_PATH=" + e2e::shell_quote(letters) + " TL_WANT=" +
-                                    e2e::shell_quote(letters + ";C:\\Y");
-    Result got = run("/A C:\\Y", "C:\\OLD", false, "%SystemRoot%\\System32\\chcp.com " + std::string(page) + " >nul\r\nset \"PATH=%TL_PATH%\"\r\n",
+    const std::string environment =
+        "TL_PATH=" + e2e::shell_quote(letters) + " TL_WANT=" + e2e::shell_quote(letters + ";C:\\Y");
+    Result got = run("/A C:\\Y", "C:\\OLD", false,
+                     "%SystemRoot%\\System32\\chcp.com " + std::string(page) + " >nul\r\nset \"PATH=%TL_PATH%\"\r\n",
                      " & >" + results + " " + e2e::wine_path(terminal.drive() / "check.cmd"), environment);
     EXPECT_EQ(got.code, 0) << page;
     const std::string same = e2e::slurp(terminal.drive() / "results-same");
@@ -382,8 +389,9 @@ TEST_F(TlCmd, LettersOfThePathComeBackUnderEveryCodePage) {
     }
     EXPECT_NE(same.find(page), std::string::npos) << "the code page given back: " << same;
 
-    got = run("/A C:\\Y", "C:\\OLD", false, "%SystemRoot%\\System32\\chcp.com " + std::string(page) + " >nul\r\nset \"PATH=%TL_PATH%\"\r\n",
-              "", "TL_PATH=" + e2e::shell_quote(polish));
+    got = run("/A C:\\Y", "C:\\OLD", false,
+              "%SystemRoot%\\System32\\chcp.com " + std::string(page) + " >nul\r\nset \"PATH=%TL_PATH%\"\r\n", "",
+              "TL_PATH=" + e2e::shell_quote(polish));
     if (std::string(page) == "65001") {
       EXPECT_EQ(got.code, 0) << "UTF-8 has every letter\n" << terminal.screen_text();
       continue;
@@ -426,8 +434,9 @@ TEST_F(TlCmd, LongPathsWorkUpToWhatCmdCanSet) {
 // %PATH% as tl.cmd hands the arguments over, before the program sees it;
 // cmd.exe leaves that to the program, with the same result.
 TEST_F(TlCmd, VariablesInTheNewPathAreSubstitutedOnceAndNothingRuns) {
-  const std::string settings = "set \"USERPROFILE=C:\\users\\Al Bo\"\r\nset \"TL_X=C:\\E&echo PWNED\"\r\n"
-                               "set \"TL_Q=C:\\a\"b\"\r\nset \"TL_PERCENT=%%PATH%%\"\r\n";
+  const std::string settings =
+      "set \"USERPROFILE=C:\\users\\Al Bo\"\r\nset \"TL_X=C:\\E&echo PWNED\"\r\n"
+      "set \"TL_Q=C:\\a\"b\"\r\nset \"TL_PERCENT=%%PATH%%\"\r\n";
   // A PATH that the substitution makes longer than tl.cmd can set.
   std::string long_path = "C:\\OLD";
   while (long_path.size() < 8090) long_path += ";C:\\" + std::string(60, 'd');
@@ -436,7 +445,7 @@ TEST_F(TlCmd, VariablesInTheNewPathAreSubstitutedOnceAndNothingRuns) {
     std::string typed;
     std::string current;  // the PATH before, as a batch file sets it
     int code;
-    std::string path;     // afterwards, or the message of a refusal
+    std::string path;  // afterwards, or the message of a refusal
   } cases[] = {
       {"C:\\X;%PATH%", "", "C:\\OLD;C:\\B", 0, "C:\\X;C:\\OLD;C:\\B"},
       {"", "\"C:\\Y;%%PATH%%\"", "C:\\OLD", 0, "C:\\Y;C:\\OLD"},
@@ -449,8 +458,7 @@ TEST_F(TlCmd, VariablesInTheNewPathAreSubstitutedOnceAndNothingRuns) {
       {"C:\\50%%;%PATH%", "", "C:\\OLD", 0, "C:\\50%;C:\\OLD"},
       {"C:\\X&echo PWNED;%PATH%", "", "C:\\OLD", 0, "C:\\X&echo PWNED;C:\\OLD"},
       {"%TL_X%;%PATH%", "", "C:\\OLD", 0, "C:\\E&echo PWNED;C:\\OLD"},
-      {"C:\\A|echo PWNED>C:\\pwned.txt^ !OS!;%PATH%", "", "C:\\OLD", 0,
-       "C:\\A|echo PWNED>C:\\pwned.txt^ !OS!;C:\\OLD"},
+      {"C:\\A|echo PWNED>C:\\pwned.txt^ !OS!;%PATH%", "", "C:\\OLD", 0, "C:\\A|echo PWNED>C:\\pwned.txt^ !OS!;C:\\OLD"},
       {"\"C:\\A B\";%PATH%", "", "C:\\OLD", 2, "holds a double quote"},
       {"%TL_Q%;%PATH%", "", "C:\\OLD", 2, "holds a double quote"},
       {"%TL_LOST%;%PATH%", "", "C:\\OLD", 2, "the console's code page cannot carry"},
@@ -466,7 +474,10 @@ TEST_F(TlCmd, VariablesInTheNewPathAreSubstitutedOnceAndNothingRuns) {
     std::string before = c.current;
     for (std::size_t sign = before.find("%%"); sign != std::string::npos; sign = before.find("%%", sign + 1))
       before.erase(sign, 1);
-    const std::string environment = "TL_LOST=" + e2e::shell_quote("C:\\\xC5\x81\xC3\xB3" "d\xC5\xBA") +
+    const std::string environment = "TL_LOST=" +
+                                    e2e::shell_quote(
+                                        "C:\\\xC5\x81\xC3\xB3"
+                                        "d\xC5\xBA") +
                                     " TL_CR=\"$(printf 'C:\\\\X\\rY')\"";
     Result got;
     if (c.stored.empty()) {

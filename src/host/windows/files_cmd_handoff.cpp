@@ -116,8 +116,8 @@ class CmdHandOffFile : public HandOffFile {
         (!lines.empty() && (!WriteFile(file_, lines.data(), static_cast<DWORD>(lines.size()), &written, nullptr) ||
                             written != lines.size())) ||
         !SetEndOfFile(file_)) {
-      fault = FileFault{FileProblem::Unwritable, "the answer could not be written (error " +
-                                                     std::to_string(GetLastError()) + ")"};
+      fault = FileFault{FileProblem::Unwritable,
+                        "the answer could not be written (error " + std::to_string(GetLastError()) + ")"};
       return false;
     }
     return true;
