@@ -562,4 +562,23 @@ TEST_F(TlCmd, ArgumentsLeftInTheEnvironmentAreNotTakenByADirectRun) {
   EXPECT_EQ(e2e::slurp(terminal.drive() / "do.bat"), "@exit");
 }
 
+// cmd.exe echoes tl.cmd's REM with the arguments into the run's file, which
+// wine's cmd never does: here the file holds that echo as cmd.exe writes
+// it, and the program takes its arguments from it, quotes and "&" as they
+// were, and answers in the same file.
+TEST_F(TlCmd, ProgramTakesItsArgumentsFromCmdsEchoAndAnswersInTheFile) {
+  const fs::path answer = terminal.drive() / "temp" / "answer";
+  fs::create_directories(answer.parent_path());
+  e2e::write_file(answer, "\r\n>rem #/A \"C:\\R&echo PWNED>pwned.txt\"# \r\n");
+  const std::string program = "\"" + e2e::wine_path(e2e::windows_build_directory() / "trelvane.exe") + "\"";
+  const Result got = run("", "C:\\OLD", false,
+                         "set \"TRELVANE_BATCH=" + e2e::wine_path(answer) + "\"\r\nset \"TRELVANE_UNDO=.\"\r\n" + program +
+                             " /S\r\nexit /b %errorlevel%\r\n");
+  EXPECT_EQ(got.code, 0) << terminal.screen_text();
+  const std::string lines = e2e::slurp(answer);
+  EXPECT_EQ(lines.substr(0, lines.find("\r\n")), "PATH?C:\\OLD;C:\\R&echo PWNED>pwned.txt") << lines;
+  EXPECT_NE(lines.find("\r\ntl_undo?tlu1 "), std::string::npos) << lines;
+  EXPECT_FALSE(fs::exists(terminal.drive() / "elsewhere" / "pwned.txt"));
+}
+
 }  // namespace
