@@ -32,10 +32,10 @@ enum class DirectorySeparator { Backslash, Slash };
 struct HostCommandLine {
   std::vector<std::string> words;  // the DOS command line after the program's name
   bool version = false;            // --version instead of a DOS command
-  bool undo = false;               // --undo instead of a DOS command
   bool help = false;               // --help or -h instead of a DOS command
   std::string unknown_option{};    // a command argument beginning with "-" that is none of ours
   DirectorySeparator separator = DirectorySeparator::Backslash;
+  bool undo = false;               // --undo instead of a DOS command
 };
 
 HostCommandLine read_host_command_line(std::vector<std::string> words,
