@@ -40,9 +40,8 @@ std::optional<std::string> echoed_arguments(std::string_view echo);
 
 // The undo state in the form tl.cmd keeps it in, and back. The kept form has
 // no "%" (wine's cmd expands one once more even in a variable's value), no
-// "!" (a caller's delayed expansion would take it), no double quote (it
-// stands inside one on tl.cmd's line) and no "#": each of these is "#" and
-// two hex digits. Back, a "#" without two digits after it stays.
+// "!" (a caller's delayed expansion would take it) and no double quote (it
+// stands inside one on tl.cmd's line).
 std::string state_for_cmd(std::string_view state);
 std::string state_from_cmd(std::string_view kept);
 

@@ -13,14 +13,6 @@ namespace {
 
 constexpr char hex_digits[] = "0123456789ABCDEF";
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool escaped_for_cmd(char c) { return c == '%' || c == '!' || c == '"' || c == '#'; }
-
 }  // namespace
 
 // cmd.exe echoes the REM of a FOR's body as "<prompt>rem #<arguments># ",
@@ -43,18 +35,25 @@ std::optional<std::string> echoed_arguments(std::string_view echo) {
   return arguments;
 }
 
+// The state escapes a byte as "%" and two hex digits; here that "%" is "#"
+// (a "#" of the state's own doubled), and a "!" or double quote, which the
+// state's form never leaves raw, goes as its own escape all the same.
 std::string state_for_cmd(std::string_view state) {
   std::string kept;
   kept.reserve(state.size());
   for (const char c : state) {
-    if (!escaped_for_cmd(c)) {
+    if (c == '%') {
+      kept += '#';
+    } else if (c == '#') {
+      kept += "##";
+    } else if (c == '!' || c == '"') {
+      const auto byte = static_cast<unsigned char>(c);
+      kept += '#';
+      kept += hex_digits[byte >> 4];
+      kept += hex_digits[byte & 0x0F];
+    } else {
       kept += c;
-      continue;
     }
-    const auto byte = static_cast<unsigned char>(c);
-    kept += '#';
-    kept += hex_digits[byte >> 4];
-    kept += hex_digits[byte & 0x0F];
   }
   return kept;
 }
@@ -63,14 +62,14 @@ std::string state_from_cmd(std::string_view kept) {
   std::string state;
   state.reserve(kept.size());
   for (std::size_t at = 0; at < kept.size(); ++at) {
-    const int high = kept[at] == '#' && at + 2 < kept.size() ? hex_value(kept[at + 1]) : -1;
-    const int low = high >= 0 ? hex_value(kept[at + 2]) : -1;
-    if (low < 0) {
+    if (kept[at] != '#') {
       state += kept[at];
-      continue;
+    } else if (at + 1 < kept.size() && kept[at + 1] == '#') {
+      state += '#';
+      ++at;
+    } else {
+      state += '%';
     }
-    state += static_cast<char>(high * 16 + low);
-    at += 2;
   }
   return state;
 }

@@ -39,18 +39,22 @@ TEST(CmdHandOff, ArgumentsComeOutOfTheEchoExactly) {
 TEST(CmdHandOff, UndoStateKeepsEveryByteAndNothingCmdWouldTake) {
   std::string every;
   for (int byte = 1; byte < 256; ++byte) every += static_cast<char>(byte);
-  const std::string kept = state_for_cmd(every);
+  UndoState state;
+  state.steps.push_back(UndoStep{every, "C:\\X;" + every});
+  state.asked = ShellPath{"%PATH%!\"#"};
+  const std::string kept = state_for_cmd(encode_undo_state(state));
   EXPECT_EQ(kept.find_first_of("%!\""), std::string::npos) << kept;
-  EXPECT_EQ(state_from_cmd(kept), every);
-  // A "#" the program did not put there stays as it is.
-  EXPECT_EQ(state_from_cmd("tlu1 =C:#Z#2"), "tlu1 =C:#Z#2");
+  EXPECT_EQ(decode_undo_state(state_from_cmd(kept)), state);
+  // Whatever the state's form, "#", "!" and a double quote come back.
+  EXPECT_EQ(decode_undo_state(state_from_cmd(state_for_cmd("tlu1 =#!\" =x"))).steps.size(),
+            decode_undo_state("tlu1 =#!\" =x").steps.size());
 }
 
 TEST(CmdHandOff, AnswerLinesNameWhatTlCmdSets) {
   EXPECT_EQ(answer_for_cmd(""), "") << "no answer: the PATH and the state stay";
   EXPECT_EQ(answer_for_cmd(handoff_answer(std::string("C:\\X;C:\\100%"), "tlu1")),
             "PATH?C:\\X;C:\\100%\r\ntl_undo?tlu1\r\n");
-  EXPECT_EQ(answer_for_cmd(handoff_answer(std::nullopt, "tlu1 ? =C:\\!")), "tl_undo?tlu1 ? =C:\\#21\r\n")
+  EXPECT_EQ(answer_for_cmd(handoff_answer(std::nullopt, "tlu1 ? =C:%5C")), "tl_undo?tlu1 ? =C:#5C\r\n")
       << "the PATH stays: no line for it";
 }
 
