@@ -53,8 +53,9 @@ calls "call \"$tl_cmd\" /A C:\\X 2>nul" >"$work/tl.cmd"
 calls "call \"$tl_cmd\" /A C:\\X 2>nul" 1 >"$work/one.cmd"
 
 # One wine server for the whole run, as the tests keep it: left to itself
-# it ends 3 s after the last program, and every run would start it anew.
-wineserver -p 2>/dev/null || true
+# it ends 3 s after the last program, and a run would now and then start
+# it anew. It ends by itself 30 s after the benchmark's last program.
+wineserver -p30 2>/dev/null || true
 
 # (hyperfine splits its commands as a shell would: the names go in quotes.)
 hyperfine --shell=none --warmup 3 --min-runs 10 --style basic --export-json "$work/results.json" \
