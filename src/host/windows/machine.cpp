@@ -232,6 +232,17 @@ void ConsoleDos::describe_for_command_processor(CommandProcessorHost& host) {
   host.delayed_expansion = host_variable(L"TRELVANE_DELAYED").has_value();
 }
 
+// tl.cmd reads the answer, and with it what undo restores, in the console's
+// code page, in which the program writes the new PATH too: undo's steps and
+// the PATH it compares with them are in that page. A PATH with a character
+// the page lacks can be set in no other form; the DOS text stands in.
+std::optional<std::string> ConsoleDos::wrapper_path() {
+  const auto path = host_variable(L"PATH");
+  if (!path) return std::nullopt;
+  if (auto text = caller_code_page_text(utf8_text(*path))) return text;
+  return tl::dos_text(*path);
+}
+
 void ConsoleDos::require_full_screen() {
   HostScreen screen{"console", "console window", machine_.has_console()};
   if (screen.present) machine_.window_size(screen.rows, screen.columns);

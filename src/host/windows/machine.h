@@ -25,6 +25,7 @@ class ConsoleDos : public HostDos {
 
  protected:
   void describe_for_command_processor(CommandProcessorHost& host) override;
+  std::optional<std::string> wrapper_path() override;
 
  private:
   ConsoleMachine& machine_;
