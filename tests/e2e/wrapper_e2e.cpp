@@ -95,17 +95,18 @@ bool has_file_named(const fs::path& directory, const std::string& name) {
   return false;
 }
 
-// The batch files of runs in the folder.
-std::vector<fs::path> batch_files(const fs::path& folder) {
+// The names of hand-off files in the wrappers' private folder under the
+// state folder: a run removes its file's name when it starts.
+std::vector<fs::path> batch_files(const fs::path& state_folder) {
   std::vector<fs::path> files;
   std::error_code error;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-    if (it->path().filename().string().rfind("trelvane-", 0) == 0) files.push_back(it->path());
+  for (fs::directory_iterator it(state_folder / "trelvane", error), end; !error && it != end; it.increment(error))
+    if (it->path().filename().string().rfind("handoff.", 0) == 0) files.push_back(it->path());
   return files;
 }
 
-// A private folder for the batch files of a test's runs, as
-// $XDG_RUNTIME_DIR is, removed at the end.
+// A state folder of a test's own ($XDG_STATE_HOME), where the wrappers keep
+// their private folder, removed at the end.
 struct RuntimeFolder {
   RuntimeFolder() {
     char pattern[] = "/tmp/trelvane-runtime-XXXXXX";
@@ -115,7 +116,7 @@ struct RuntimeFolder {
     std::error_code ignored;
     if (!path.empty()) fs::remove_all(path, ignored);
   }
-  std::map<std::string, std::string> environment() const { return {{"XDG_RUNTIME_DIR", path.string()}}; }
+  std::map<std::string, std::string> environment() const { return {{"XDG_STATE_HOME", path.string()}}; }
   fs::path path;
 };
 
@@ -299,11 +300,11 @@ TEST_P(InstalledWrapperInShell, TwoRunsAtOnceEachGetTheirOwnResult) {
   const std::string b_shell = GetParam() == "fish" ? "fish --no-config" : GetParam() == "zsh" ? "zsh -f" : GetParam();
   const std::string b_command = "env -i HOME=" + shell_quote(terminal_->drive().string()) +
                                 " TRELVANE_DRIVE=" + shell_quote(terminal_->drive().string()) +
-                                " XDG_RUNTIME_DIR=" + shell_quote(runtime_.string()) + " PATH=/usr/bin:/bin " +
+                                " XDG_STATE_HOME=" + shell_quote(runtime_.string()) + " PATH=/usr/bin:/bin " +
                                 b_shell + " -c " + shell_quote(b_script) + " < /dev/null > /dev/null 2>&1";
   ASSERT_EQ(std::system(b_command.c_str()), 0);
   EXPECT_EQ(slurp(b_path), "/usr/bin:/bin:/b");
-  ASSERT_EQ(batch_files(runtime_).size(), 1u) << "A's run keeps its own file while B's is gone";
+  EXPECT_TRUE(batch_files(runtime_).empty()) << "each run removed its file's name when it started";
 
   terminal_->send_keys({"Escape"});
   ASSERT_TRUE(terminal_->wait_until([&] { return fs::exists(path_file); }, 10s)) << terminal_->screen_text();
@@ -339,16 +340,15 @@ TEST_P(InstalledWrapperInShell, ABlankEntryChosenLeavesThePathWithAMessageAndExi
 // Ctrl+C ends the program by SIGINT while the path menu waits; the shell
 // then does with the rest of the command line what it does after any
 // interrupted function (fish goes on with it, the others drop it), the
-// batch file goes all the same, and the PATH and the shell's traps stay as
+// hand-off file is long nameless, and the PATH and the shell's traps stay as
 // they were.
 TEST_P(InstalledWrapperInShell, CtrlCOnThePathMenuLeavesNoBatchFileAndThePath) {
   write_file(terminal_->drive() / "PATH.CFG", editor_store({"/opt/menu/bin"}));
   const fs::path rest_file = base_ / "rest-of-the-line";
   terminal_->type_line("tl; echo " + shell_->status + " > " + shell_quote(rest_file.string()));
   ASSERT_TRUE(terminal_->wait_for_text(path_menu_keys, 10s)) << terminal_->screen_text();
-  ASSERT_EQ(batch_files(runtime_).size(), 1u);
+  EXPECT_TRUE(batch_files(runtime_).empty()) << "the run removed its file's name when it started";
   terminal_->send_keys({"C-c"});
-  EXPECT_TRUE(terminal_->wait_until([&] { return batch_files(runtime_).empty(); }, 10s)) << "the batch file was left";
 
   // The shell answers at once, at its prompt.
   ASSERT_TRUE(wait_for_prompt()) << terminal_->screen_text();
@@ -358,8 +358,8 @@ TEST_P(InstalledWrapperInShell, CtrlCOnThePathMenuLeavesNoBatchFileAndThePath) {
   const std::string traps = GetParam() == "fish" ? "" : "trap > " + shell_quote(traps_file.string()) + "; ";
   terminal_->type_line(record_line(*shell_, code_file, path_file) + "; " + traps + "echo done > " +
                        shell_quote((base_ / "recorded").string()));
-  // ksh93 can give the terminal back in the program's raw modes, where
-  // Enter ends no line; the wrapper puts the modes from before back.
+  // After the interrupt the shell takes a line again: the terminal is in
+  // its own modes, not the program's raw ones.
   ASSERT_TRUE(terminal_->wait_until([&] { return !slurp(base_ / "recorded").empty(); }, 10s))
       << "the shell took no line after the interrupt\n"
       << terminal_->screen_text();

@@ -1,11 +1,15 @@
 #!/bin/sh
 # The completions of tl in one shell, as the shell finds them by itself in an
 # installed prefix: bash through bash-completion's loader, zsh through
-# compinit, fish through its vendor folders (complete -C). Each case is a
-# command line and the candidates the shell then offers.
+# compinit, fish through its vendor folders (complete -C), elvish's module
+# tl as elvish finds it (its completer called as the editor calls it) and
+# xonsh's completer from tl.xsh (called with the context xonsh gives it).
+# Each case is a command line and the candidates the shell then offers.
+# (tcsh's completion is a complete line of tl.tcsh, which only tcsh's line
+# editor runs.)
 #
 # usage: completion_test.sh SHELL CMAKE BUILD_DIR
-#   SHELL      bash, zsh or fish
+#   SHELL      bash, zsh, fish, elvish or xonsh
 #   CMAKE      the cmake that installs the build
 #   BUILD_DIR  the build to install into a prefix of the test's own
 # Exit code 77 (skipped) when the shell, bash-completion (for bash) or zsh's
@@ -86,6 +90,18 @@ candidates() (
             "$@" zsh -f "$here/zsh_completion_capture.zsh" "$prefix/share/zsh/site-functions" "$line" ;;
         fish)
             "$@" fish -c 'complete -C $argv[1]' "$line" | cut -f1 ;;
+        elvish)
+            words=
+            for word in $line; do words="$words '$word'"; done
+            case $line in *' ') words="$words ''" ;; esac
+            "$@" elvish -norc -c "use tl; tl:complete$words" | sed 's/^▶ //; s/^'"'"'//; s/'"'"'$//' ;;
+        xonsh)
+            "$@" xonsh --no-rc -c "source '$prefix/share/trelvane/tl.xsh'
+from xonsh.parsers.completion_context import CommandContext, CommandArg
+words = '$line'.split(' ')
+context = CommandContext(tuple(CommandArg(w) for w in words[:-1]), len(words) - 1, words[-1])
+for candidate in _tl_complete.__wrapped__(context) or ():
+    print(candidate)" ;;
     esac | sed 's|/$||' | LC_ALL=C sort -u
 )
 
@@ -93,7 +109,7 @@ candidates() (
 # on insertion and lists the text as it is.
 as_inserted() {
     case $shell_name in
-        fish) printf '%s\n' "$1" ;;
+        fish | elvish | xonsh) printf '%s\n' "$1" ;;
         *) printf '%s\n' "$1" | sed 's/ /\\ /g' ;;
     esac | sed '/^$/d' | LC_ALL=C sort -u
 }

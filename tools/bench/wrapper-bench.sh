@@ -1,40 +1,35 @@
 #!/bin/sh
-# The cost of the shell wrapper: `tl /A DIR` through the installed wrapper in
-# bash and dash, with a PATH of 1 KiB, 32 KiB and 128 KiB, beside the two
-# reference runs made in the same shell with the same PATH: the plain
-# assignment `PATH=$PATH:DIR` and the program alone (`tl /A DIR` with the
-# PATH in DOS form, no wrapper). Each is run RUNS times in a loop inside one
-# shell, so that starting the shell is not measured. Prints the time of one
-# call and the ratios: the wrapper to each reference, and each run at 32 and
-# 128 KiB to the same run at 1 KiB (linear work gives about 32 and 128 for
-# the PATH's own share; a quadratic one, thousands).
+# The cost of the shell wrappers: RUNS calls of `tl /A DIR` through the
+# installed wrapper in one shell, with a PATH of 1 KiB, 32 KiB and 128 KiB
+# set again before each call, beside the same loop in the same shell
+# running the program alone (the hand-off file made and TRELVANE_BATCH and
+# an empty TRELVANE_UNDO given, as a wrapper does, but no answer read). The
+# shell starts once for each loop, so that its start is not measured. Prints
+# the time of one call and the ratios: wrapper to program, and each at 32
+# and 128 KiB to itself at 1 KiB (linear work gives at most 32 and 128; a
+# quadratic one, thousands).
 #
-# usage: tools/bench/wrapper-bench.sh [BUILD_DIR] [RUNS]
-#        (defaults: build, 30)
+# Then what sourcing the wrapper adds to a new shell: the shell started
+# with its start-up files left out, once bare and once sourcing the
+# wrapper, by hyperfine when it is installed (else RUNS starts timed with
+# date), and the programs that the sourcing runs, by strace.
 #
-# Installs BUILD_DIR into a folder of the benchmark's own and sources the
-# installed tl.sh. The PATHs are made of existing directories, so that the
-# wrapper warns of none. One environment string holds at most 128 KiB on
-# Linux, "PATH=" and DIR included, so the largest PATH stops 256 bytes short
-# of it. Needs GNU date (nanoseconds), bash and dash.
+# usage: tools/bench/wrapper-bench.sh [BUILD_DIR] [RUNS] [SHELL...]
+#        (defaults: build, 200, every shell installed of sh dash bash zsh
+#        ksh fish tcsh elvish xonsh)
 #
-# Then the cost of %NAME% in the batch file, in each POSIX shell that is
-# installed: a run whose batch file holds the stored path "%PATH%;DIR",
-# which the wrapper turns into the 32 KiB PATH and DIR, beside the same run
-# with the text already written out; the ratio should stay under 2. Both
-# runs use a stand-in program that writes the batch file and ends, so that
-# the wrapper's own work is what differs.
+# Installs BUILD_DIR into a folder of the benchmark's own. The PATHs are
+# made of existing directories, so that the program warns of none; the
+# undo state grows as a user's would, to the program's bound. One
+# environment string holds at most 128 KiB on Linux, so the largest PATH
+# stops 256 bytes short of it. Needs GNU date (nanoseconds) and cmake.
 set -eu
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build}
-runs=${2:-30}
-for tool in bash dash cmake; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "wrapper-bench: $tool is needed" >&2
-        exit 2
-    fi
-done
+runs=${2:-200}
+[ $# -gt 2 ] && shift 2 || set --
+shells=${*:-sh dash bash zsh ksh fish tcsh elvish xonsh}
 if [ ! -x "$build/tl" ]; then
     echo "wrapper-bench: no program in $build; build it first (the README's first set-up command)" >&2
     exit 2
@@ -43,22 +38,14 @@ fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/tl-wrapper-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
-wrapper=$work/prefix/share/trelvane/tl.sh
+share=$work/prefix/share/trelvane
 program=$work/prefix/bin/tl
-mkdir -m 700 "$work/runtime"
-mkdir "$work/drive" "$work/dirs" "$work/dirs/new"
+mkdir -p "$work/home" "$work/drive" "$work/dirs/new" "$work/alone"
+chmod 700 "$work/alone"
 
-# The stand-in program: writes the text it is given as the batch file.
-printf '#!/bin/sh\nprintf %%s "$TL_BENCH_TEXT" >"$TRELVANE_BATCH"\n' >"$work/standin"
-chmod +x "$work/standin"
-quoted_program="'$program'"
-quoted_standin="'$work/standin'"
-awk -v from="$quoted_program" -v to="$quoted_standin" '{
-    while ((i = index($0, from)) > 0) $0 = substr($0, 1, i - 1) to substr($0, i + length(from))
-    print }' "$wrapper" >"$work/standin-tl.sh"
-
-# PATHs of existing directories, about SIZE bytes each, and their DOS form.
-for size in 1024 32768 $((131072 - 256)); do
+# PATHs of existing directories, about SIZE bytes each.
+sizes="1024 32768 $((131072 - 256))"
+for size in $sizes; do
     awk -v size="$size" -v base="$work/dirs" 'BEGIN {
         for (i = 0; length_so_far + length(base) + 8 < size; i++) {
             entry = sprintf("%s/d%05d", base, i)
@@ -68,34 +55,66 @@ for size in 1024 32768 $((131072 - 256)); do
     }' >"$work/names"
     xargs mkdir -p <"$work/names"
     paste -s -d: "$work/names" | tr -d '\n' >"$work/path-$size"
-    tr ':' ';' <"$work/path-$size" >"$work/dos-$size"
 done
 
-# measure SHELL SIZE KIND: nanoseconds for RUNS calls of KIND (wrapper,
-# assignment, program) in one SHELL with the PATH of SIZE bytes.
-measure() {
-    case $3 in
-        wrapper) call='tl /A "$dir" >/dev/null 2>&1' ;;
-        assignment) call='PATH=$PATH:$dir' ;;
-        program) call='PATH=$dos TRELVANE_BATCH=$runtime/program.bat "$program" /A "$dir" >/dev/null 2>&1' ;;
-        substituted) call='TL_BENCH_TEXT=$stored tl >/dev/null 2>&1' ;;
-        expanded) call='TL_BENCH_TEXT="@PATH=$dos;$dir" tl >/dev/null 2>&1' ;;
+# loop SHELL KIND SIZE: the nanoseconds of RUNS calls of KIND in one SHELL,
+# the PATH of SIZE bytes set before each: wrapper (the undo state growing
+# as a user's would), fresh (the wrapper with its undo state emptied before
+# each call, so that the program is handed what it is handed alone) or
+# program.
+loop() {
+    shell=$1 kind=$2 path_file=$work/path-$3 dir=$work/dirs/new alone=$work/alone/handoff
+    case $shell in
+        fish) script="source $share/tl.fish; set long (cat $path_file); set start (date +%s%N)
+            for i in (seq $runs)
+                $([ "$kind" = fresh ] && echo "set -g __tl_undo_state ''")
+                $([ "$kind" != program ] && echo "set -gx PATH \$long; tl /A $dir >/dev/null 2>&1" ||
+                    echo "printf '' >>$alone; PATH=\$long TRELVANE_BATCH=$alone TRELVANE_UNDO= $program /A $dir >/dev/null 2>&1")
+            end
+            set -gx PATH /usr/bin /bin; echo (math (date +%s%N) - \$start)" ;;
+        tcsh) script="source $share/tl.tcsh
+            set long = \"\`cat $path_file\`\"; set start = \`date +%s%N\`; @ i = 0
+            while (\$i < $runs)
+                $([ "$kind" = fresh ] && echo "set _tl_undo_state = ''")
+                $([ "$kind" != program ] && echo "setenv PATH \"\$long\"; tl /A $dir >& /dev/null" ||
+                    echo "echo -n >>! $alone; env PATH=\"\$long\" TRELVANE_BATCH=$alone TRELVANE_UNDO= $program /A $dir >& /dev/null")
+                @ i++
+            end
+            setenv PATH /usr/bin:/bin; set end = \`date +%s%N\`; @ ns = \$end - \$start; echo \$ns" ;;
+        elvish) script="use tl; var tl~ = \$tl:tl~; var long = (slurp < $path_file); var start = (date +%s%N)
+            for i [(range $runs)] {
+                $([ "$kind" = fresh ] && echo "set tl:undo-state = ''")
+                $([ "$kind" != program ] && echo "set E:PATH = \$long; tl /A $dir > /dev/null 2>&1" ||
+                    echo "print >> $alone; { tmp E:PATH = \$long; tmp E:TRELVANE_BATCH = $alone; tmp E:TRELVANE_UNDO = ''; $program /A $dir > /dev/null 2>&1 }")
+            }
+            set E:PATH = /usr/bin:/bin; echo (- (date +%s%N) \$start)" ;;
+        xonsh) script="source $share/tl.xsh
+import time, os, subprocess
+long = open('$path_file').read()
+start = time.perf_counter_ns()
+for i in range($runs):
+    $([ "$kind" = fresh ] && echo "_tl_undo_state = ''")
+    $([ "$kind" != program ] && echo "\$PATH = long.split(':'); tl /A $dir > /dev/null 2>&1" ||
+        echo "os.close(os.open('$alone', os.O_RDWR | os.O_CREAT, 0o600)); \$[env PATH=@(long) TRELVANE_BATCH=$alone TRELVANE_UNDO= $program /A $dir > /dev/null 2>&1]")
+print(time.perf_counter_ns() - start)" ;;
+        *) script=". $share/tl.sh; long=\$(cat $path_file); start=\$(date +%s%N); i=0
+            while [ \$i -lt $runs ]; do
+                $([ "$kind" = fresh ] && echo "_tl_undo_state=")
+                $([ "$kind" != program ] && echo "PATH=\$long; tl /A $dir >/dev/null 2>&1" ||
+                    echo "PATH=\$long TRELVANE_BATCH=$alone TRELVANE_UNDO= $program /A $dir >/dev/null 2>&1 9<>$alone")
+                i=\$((i + 1))
+            done
+            PATH=/usr/bin:/bin; echo \$((\$(date +%s%N) - start))" ;;
     esac
-    wrapper_file=$wrapper
-    case $3 in substituted | expanded) wrapper_file=$work/standin-tl.sh ;; esac
-    env -i HOME="$work" TRELVANE_DRIVE="$work/drive" XDG_RUNTIME_DIR="$work/runtime" PATH=/usr/bin:/bin \
-        "$1" -c '
-        . "$1"; long_path=$(cat "$2"); dos=$(cat "$3"); dir=$4; runtime=$5; program=$6; runs=$7
-        stored=$(printf "@PATH=%-70s" "%PATH%;$dir")
-        start=$(date +%s%N); i=0
-        while [ "$i" -lt "$runs" ]; do
-            PATH=$long_path
-            '"$call"'
-            i=$((i + 1))
-        done
-        PATH=/usr/bin:/bin
-        echo $(( $(date +%s%N) - start ))' \
-        "$1" "$wrapper_file" "$work/path-$2" "$work/dos-$2" "$work/dirs/new" "$work/runtime" "$program" "$runs"
+    printf '%s\n' "$script" >"$work/loop"
+    case $shell in
+        zsh) set -- -f ;; fish) set -- --no-config ;; tcsh) set -- -f ;; elvish) set -- -norc ;; xonsh) set -- --no-rc ;;
+        *) set -- ;;
+    esac
+    rm -rf "$work/state"
+    env -i HOME="$work/home" XDG_STATE_HOME="$work/state" TRELVANE_DRIVE="$work/drive" PATH=/usr/bin:/bin \
+        XDG_DATA_DIRS="$work/prefix/share" XDG_CONFIG_HOME="$work/home" XDG_DATA_HOME="$work/home" \
+        "$shell" "$@" "$work/loop" </dev/null | tail -n 1
 }
 
 # ratio A B: A / B with two decimals.
@@ -103,32 +122,56 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'
 # per_call NS: the time of one call in milliseconds.
 per_call() { awk -v t="$1" -v n="$runs" 'BEGIN { printf "%.3f", t / n / 1e6 }'; }
 
-echo "$runs calls each; times are of one call in ms"
-printf '%-5s %7s %10s %10s %12s %14s %15s %11s %11s\n' shell PATH wrapper program assignment \
-    wrapper/program wrapper/assign. 'wrapper/1K' 'program/1K'
-for shell in bash dash; do
-    for size in 1024 32768 $((131072 - 256)); do
-        wrapper_time=$(measure "$shell" "$size" wrapper)
-        program_time=$(measure "$shell" "$size" program)
-        assignment_time=$(measure "$shell" "$size" assignment)
-        if [ "$size" = 1024 ]; then
-            wrapper_small=$wrapper_time
-            program_small=$program_time
-        fi
-        printf '%-5s %6sK %10s %10s %12s %14s %15s %11s %11s\n' "$shell" $((size / 1024)) \
-            "$(per_call "$wrapper_time")" "$(per_call "$program_time")" "$(per_call "$assignment_time")" \
-            "$(ratio "$wrapper_time" "$program_time")" "$(ratio "$wrapper_time" "$assignment_time")" \
-            "$(ratio "$wrapper_time" "$wrapper_small")" "$(ratio "$program_time" "$program_small")"
+echo "$runs calls of tl /A DIR in one shell; times are of one call in ms"
+printf '%-7s %5s %9s %9s %9s %9s %9s %9s %9s\n' shell PATH wrapper fresh program wr/prog fresh/prog \
+    'fresh/1K' 'prog/1K'
+for shell in $shells; do
+    command -v "$shell" >/dev/null 2>&1 || { echo "$shell: not installed"; continue; }
+    for size in $sizes; do
+        wrapper=$(loop "$shell" wrapper "$size")
+        fresh=$(loop "$shell" fresh "$size")
+        alone=$(loop "$shell" program "$size")
+        if [ "$size" = 1024 ]; then fresh_1k=$fresh program_1k=$alone; fi
+        printf '%-7s %4sK %9s %9s %9s %9s %9s %9s %9s\n' "$shell" $((size / 1024)) "$(per_call "$wrapper")" \
+            "$(per_call "$fresh")" "$(per_call "$alone")" "$(ratio "$wrapper" "$alone")" "$(ratio "$fresh" "$alone")" \
+            "$(ratio "$fresh" "$fresh_1k")" "$(ratio "$alone" "$program_1k")"
     done
 done
 
+# Sourcing in a new shell: the bare start and the start with the wrapper.
 echo
-echo "%PATH% in a stored path, PATH of 32K; times of one call in ms"
-printf '%-5s %12s %12s %22s\n' shell substituted expanded substituted/expanded
-for shell in bash dash zsh ksh; do
+echo "A new shell sourcing the wrapper; times of one start in ms"
+printf '%-7s %9s %13s %7s %s\n' shell bare 'with wrapper' added 'programs run by the sourcing'
+for shell in $shells; do
     command -v "$shell" >/dev/null 2>&1 || continue
-    substituted_time=$(measure "$shell" 32768 substituted)
-    expanded_time=$(measure "$shell" 32768 expanded)
-    printf '%-5s %12s %12s %22s\n' "$shell" "$(per_call "$substituted_time")" "$(per_call "$expanded_time")" \
-        "$(ratio "$substituted_time" "$expanded_time")"
+    case $shell in
+        fish) flags=--no-config source_line="source $share/tl.fish" ;;
+        tcsh) flags=-f source_line="source $share/tl.tcsh" ;;
+        elvish) flags=-norc source_line="use tl" ;;
+        xonsh) flags=--no-rc source_line="source $share/tl.xsh" ;;
+        zsh) flags=-f source_line=". $share/tl.sh" ;;
+        *) flags= source_line=". $share/tl.sh" ;;
+    esac
+    set -- env -i HOME="$work/home" PATH=/usr/bin:/bin XDG_DATA_DIRS="$work/prefix/share" \
+        XDG_CONFIG_HOME="$work/home" XDG_DATA_HOME="$work/home" "$shell" $flags -c
+    if command -v hyperfine >/dev/null 2>&1; then
+        hyperfine -N --warmup 5 --runs 100 --export-json "$work/start.json" "$* true" "$* '$source_line'" \
+            >/dev/null 2>&1
+        times=$(awk -F: '/"mean"/ { gsub(/[ ,]/, "", $2); printf "%s ", $2 * 1000 }' "$work/start.json")
+        bare=${times%% *} sourced=${times#* }
+        sourced=${sourced%% *}
+    else
+        start=$(date +%s%N); i=0; while [ $i -lt 50 ]; do "$@" true; i=$((i + 1)); done
+        bare=$(awk -v t="$(($(date +%s%N) - start))" 'BEGIN { print t / 50 / 1e6 }')
+        start=$(date +%s%N); i=0; while [ $i -lt 50 ]; do "$@" "$source_line"; i=$((i + 1)); done
+        sourced=$(awk -v t="$(($(date +%s%N) - start))" 'BEGIN { print t / 50 / 1e6 }')
+    fi
+    started=
+    if command -v strace >/dev/null 2>&1; then
+        strace -f -q -e trace=execve -o "$work/trace" "$@" "$source_line" >/dev/null 2>&1 || true
+        started=$(grep -v 'ENOENT\|resumed' "$work/trace" | grep -c 'execve(' || true)
+        started="$((started - 2)) (beside env and the shell)"
+    fi
+    printf '%-7s %9.3f %13.3f %7.3f %s\n' "$shell" "$bare" "$sourced" "$(awk -v a="$sourced" -v b="$bare" 'BEGIN { print a - b }')" \
+        "$started"
 done
