@@ -5,6 +5,7 @@
 
 #include "batch/batch_file.h"
 #include "driver/path_commands.h"
+#include "driver/store_commands.h"
 #include "driver/usage_screen.h"
 #include "environment/size_report.h"
 #include "help/help_settings.h"
@@ -103,6 +104,7 @@ void run_trelvane(Machine& machine, const std::vector<std::string>& words) {
 }
 
 void run_trelvane_on_host(Machine& machine, const HostCommandLine& command_line) {
+  if (command_line.store_command != StoreCommand::None) run_store_command(machine, command_line);
   if (!command_line.version) run_trelvane(machine, command_line.words);
   // Like every run, this one first resets \do.bat, so that after exit code 0
   // a wrapper always finds "@exit" or a new PATH there.

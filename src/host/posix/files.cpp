@@ -537,7 +537,8 @@ std::unique_ptr<DosFile> HostDrive::open_for_writing(const fs::path& path, FileM
 fs::path path_from_host_text(std::string_view text) { return fs::path(text); }
 
 // The XDG base directory rules: $XDG_CONFIG_HOME when it is an absolute
-// name (a relative one is ignored), else ~/.config.
+// name (a relative one is ignored), else ~/.config; $XDG_STATE_HOME the
+// same way, else ~/.local/state.
 UserFolders user_folders(const HostSetting& setting) {
   UserFolders folders;
   if (const auto home = setting("HOME"); home && !home->empty())
@@ -550,6 +551,10 @@ UserFolders user_folders(const HostSetting& setting) {
   const fs::path config_home = config && !config->empty() && (*config)[0] == '/' ? fs::path(*config)
                                                                                   : folders.home / ".config";
   folders.settings = config_home / "trelvane";
+  const auto state = setting("XDG_STATE_HOME");
+  const fs::path state_home = state && !state->empty() && (*state)[0] == '/' ? fs::path(*state)
+                                                                             : folders.home / ".local" / "state";
+  folders.state = state_home / "trelvane";
   return folders;
 }
 

@@ -1,7 +1,10 @@
 #include "host/shared/host_dos.h"
 
+#include <cstdio>
 #include <ctime>
 #include <system_error>
+
+#include "host/shared/percent_expansion.h"
 
 namespace tl {
 
@@ -61,7 +64,28 @@ HostDos::HostDos(std::vector<std::string> environment, HostSetting setting, bool
       setting_(std::move(setting)),
       names_without_case_(names_without_case),
       installed_help_(std::move(installed_help)),
-      drive_(host_drive(setting_, installed_help_)) {}
+      drive_(host_drive(setting_, installed_help_)),
+      private_([setting = setting_] { return DriveFolder{user_folders(setting).state, true}; }, ".") {}
+
+std::unique_ptr<DosFile> HostDos::open_named_file(std::string_view host_name, FileFault& fault) {
+  fault = FileFault{};
+  if (host_name == "-") return standard_input_file();
+  return drive_.open_host_file(path_from_host_text(host_name), fault);
+}
+
+std::unique_ptr<DosFile> HostDos::open_private_file(std::string_view name, FileMode mode, FileFault& fault) {
+  return private_.open("\\" + std::string(name), mode, fault);
+}
+
+std::string HostDos::describe_private_file(std::string_view name) {
+  return private_.host_path("\\" + std::string(name)).string();
+}
+
+std::string HostDos::substitute_variables(std::string_view line) {
+  return expand_percent_signs(line, [this](const std::string& name) { return environment_variable(name); });
+}
+
+PathEntryFacts HostDos::path_entry_facts(const std::string& entry) { return path_entry_facts_on_host(entry); }
 
 bool HostDos::new_path_without_wrapper() {
   if (const auto batch = setting_("TRELVANE_BATCH"); batch && !batch->empty()) return false;

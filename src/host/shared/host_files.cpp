@@ -1,6 +1,7 @@
 #include "host/shared/host_files.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <system_error>
 
 namespace tl {
@@ -158,6 +159,50 @@ std::unique_ptr<DosFile> HostDrive::open(std::string_view dos_name, FileMode mod
   if (mode == FileMode::Read) return open_for_reading(bare_file_to_read(dos_name, path), fault);
   if (!make_root_for(path, fault)) return nullptr;
   return open_for_writing(path, mode, fault);
+}
+
+namespace {
+
+// The standard input, read as it comes; another program's to close.
+class StandardInput : public DosFile {
+ public:
+  std::size_t read(void* buffer, std::size_t size) override { return std::fread(buffer, 1, size, stdin); }
+  bool write(const void*, std::size_t) override { return false; }
+  bool seek(long offset) override { return offset == position(); }
+  long tell() override { return position(); }
+  bool close() override { return std::ferror(stdin) == 0; }
+  FileFault fault() const override { return {}; }
+
+ private:
+  long position() { return std::ftell(stdin) < 0 ? 0 : std::ftell(stdin); }
+};
+
+}  // namespace
+
+std::unique_ptr<DosFile> standard_input_file() { return std::make_unique<StandardInput>(); }
+
+PathEntryFacts path_entry_facts_on_host(const std::string& entry) {
+  PathEntryFacts facts;
+  const fs::path folder = path_from_host_text(entry);
+  std::error_code error;
+  const fs::file_status status = fs::status(folder, error);
+  if (status.type() == fs::file_type::not_found) {
+    facts.kind = EntryKind::Missing;
+    return facts;
+  }
+  if (error) return facts;
+  if (!fs::is_directory(status)) {
+    facts.kind = EntryKind::File;
+    return facts;
+  }
+  facts.kind = EntryKind::Folder;
+  const fs::path canonical = fs::canonical(folder, error);
+  if (!error) facts.identity = canonical.string();
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    std::error_code ignored;
+    if (!it->is_directory(ignored)) facts.names.push_back(it->path().filename().string());
+  }
+  return facts;
 }
 
 bool follow_links(fs::path& path, FileFault& fault) {

@@ -97,6 +97,10 @@ class HostDrive {
   std::filesystem::path host_path(std::string_view dos_name) const;
 
   std::unique_ptr<DosFile> open(std::string_view dos_name, FileMode mode, FileFault& fault);
+  // A host file by its host name, for reading, with the rules of open.
+  std::unique_ptr<DosFile> open_host_file(const std::filesystem::path& path, FileFault& fault) {
+    return open_for_reading(path, fault);
+  }
 
  private:
   friend class ResettingFile;
@@ -130,6 +134,13 @@ int open_regular_file(const std::filesystem::path& path, FileFault& fault);
 // when they lead nowhere.
 bool follow_links(std::filesystem::path& path, FileFault& fault);
 
+// The standard input as a file to read; it is not closed with the file.
+std::unique_ptr<DosFile> standard_input_file();
+
+// What is at one entry of a PATH: a folder (its names, and its name once
+// every link is followed), a file, or nothing.
+PathEntryFacts path_entry_facts_on_host(const std::string& entry);
+
 // A path as the host's environment spells it: bytes on POSIX, UTF-8 on
 // Windows (whose environment the console machine reads as UTF-16).
 std::filesystem::path path_from_host_text(std::string_view text);
@@ -138,9 +149,12 @@ std::filesystem::path path_from_host_text(std::string_view text);
 // program's own settings ($XDG_CONFIG_HOME/trelvane or ~/.config/trelvane
 // on POSIX, %APPDATA%\Trelvane on Windows), `home` the user's home folder
 // ($HOME, %USERPROFILE%), where earlier versions kept them.
+// `state` is the folder of what the program keeps for the user between runs
+// ($XDG_STATE_HOME/trelvane or ~/.local/state/trelvane, %LOCALAPPDATA%\Trelvane).
 struct UserFolders {
   std::filesystem::path settings;
   std::filesystem::path home;
+  std::filesystem::path state;
 };
 UserFolders user_folders(const HostSetting& setting);
 

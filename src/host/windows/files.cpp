@@ -416,6 +416,12 @@ UserFolders user_folders(const HostSetting& setting) {
                                ? path_from_host_text(*appdata)
                                : folders.home / L"AppData" / L"Roaming";
   folders.settings = roaming / L"Trelvane";
+  // What is kept for this machine alone stays out of the roaming profile.
+  const auto local = setting("LOCALAPPDATA");
+  folders.state = (local && !local->empty() && path_from_host_text(*local).is_absolute()
+                       ? path_from_host_text(*local)
+                       : folders.home / L"AppData" / L"Local") /
+                  L"Trelvane";
   return folders;
 }
 
