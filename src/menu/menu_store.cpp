@@ -85,11 +85,11 @@ namespace {
     machine.console().write_standard_output(aborted_message);
   }
   std::string message = "tl: the stored paths were not saved: " + store_not_written_text(dos, fault);
+  if (fault.problem == FileProblem::Changed) message += "; run tl /E again to edit it as it is now";
   if (const auto kept = keep_unsaved_text(dos, store))
-    message += "; the editor's text is kept in " + *kept + ", and tl --import " + *kept + " saves it";
+    message += "; the editor's text is kept in " + *kept + " (tl --import " + *kept + " saves it)";
   else
     message += "; the editor's text could not be kept in a file either";
-  if (fault.problem == FileProblem::Changed) message += " (tl /E edits the store as it is now)";
   dos.fail(message);
 }
 

@@ -111,7 +111,8 @@ class HostDrive {
   // Makes the drive folder for a file about to be written into it, when it
   // is to be made and is missing.
   bool make_root_for(const std::filesystem::path& path, FileFault& fault);
-  std::filesystem::path bare_file_to_read(std::string_view dos_name, const std::filesystem::path& path) const;
+  std::unique_ptr<DosFile> open_bare_file(std::string_view dos_name, const std::filesystem::path& path,
+                                          FileFault& fault);
 
   mutable std::filesystem::path root_;
   std::filesystem::path current_;
@@ -128,6 +129,12 @@ class HostDrive {
 // regular file (a C library descriptor, in binary mode), or -1 and the
 // fault.
 int open_regular_file(const std::filesystem::path& path, FileFault& fault);
+
+// Whether a file found by a bare name may be read (each host's own): a
+// regular file of the user's or the system's, in a folder that no one else
+// may write, so that no other account can have its own file read in its
+// place; false, and the fault, when not.
+bool trusted_bare_file(const std::filesystem::path& file, FileFault& fault);
 
 // Follows the symbolic links of a path's last part to the file they name,
 // relative links counting from the link's own folder; false, and the fault,

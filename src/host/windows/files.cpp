@@ -317,6 +317,22 @@ void remove_files_being_written() {
   being_written_lock.unlock();
 }
 
+// The rights of a Windows folder are its access list, which the profile's
+// folders give the user alone; what is left to refuse is anything but a
+// file on a disk, which opening it refuses.
+bool trusted_bare_file(const fs::path& file, FileFault& fault) {
+  const DWORD attributes = GetFileAttributesW(file.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    fault = fault_of(FileProblem::Missing, GetLastError());
+    return false;
+  }
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    fault = FileFault{FileProblem::NotRegular, not_regular_reason};
+    return false;
+  }
+  return true;
+}
+
 int open_regular_file(const fs::path& path, FileFault& fault) {
   const HANDLE handle = open_existing(path, GENERIC_READ, FileProblem::Unreadable, fault);
   if (handle == INVALID_HANDLE_VALUE) return -1;
