@@ -2,6 +2,8 @@
 // The vocabulary every screen speaks: BIOS key codes and video attribute bytes.
 
 #include <cstdint>
+#include <deque>
+#include <optional>
 
 namespace tl {
 
@@ -54,6 +56,25 @@ inline constexpr KeyCode CtrlT = 0x1414;
 inline constexpr KeyCode CtrlU = 0x1615;
 inline constexpr KeyCode CtrlY = 0x1519;
 }  // namespace key
+
+// Keys in the order they came, taken from the front: the keyboard buffer of
+// a host that hands over its input in bursts, and the kit's own queue of
+// keys that go ahead of the keyboard.
+class KeyQueue {
+ public:
+  void push(KeyCode key) { keys_.push_back(key); }
+  std::optional<KeyCode> take() {
+    if (keys_.empty()) return std::nullopt;
+    const KeyCode key = keys_.front();
+    keys_.pop_front();
+    return key;
+  }
+  bool empty() const { return keys_.empty(); }
+  void clear() { keys_.clear(); }
+
+ private:
+  std::deque<KeyCode> keys_;
+};
 
 // The key a plain printable character (0x20-0x7E) gives on a US keyboard,
 // with its scan code; 0 for a byte outside that range.

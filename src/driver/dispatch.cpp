@@ -15,6 +15,7 @@
 #include "menu/path_menu.h"
 #include "menu/quick_edit.h"
 #include "kit/window_kit.h"
+#include "dos/letter_case.h"
 
 namespace tl {
 
@@ -25,24 +26,19 @@ constexpr std::string_view host_version_line = "Trelvane " TRELVANE_VERSION "\n"
 
 bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
-void to_upper_case(std::string& text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-}
-
 }  // namespace
 
 // DOS upper-cased the whole argument, and its file names ignore case, so the
 // new path named the same directories. Where names tell cases apart, the
 // upper-cased path would name other directories, so it keeps its letters.
 std::string new_path_argument(DosServices& dos, std::string argument) {
-  if (dos.file_names_ignore_case()) to_upper_case(argument);
+  if (dos.file_names_ignore_case()) argument = ascii_upper(argument);
   return argument;
 }
 
 Command recognise_command(std::string argument) {
   if (contains(argument, "?")) return Command::Usage;
-  to_upper_case(argument);
+  argument = ascii_upper(argument);
   if (contains(argument, "/INFO")) return Command::InfoPages;
   if (contains(argument, "/SIZE")) return Command::SizeReport;
   if (contains(argument, "/Q")) return Command::QuickEdit;
@@ -96,7 +92,7 @@ void run_trelvane(Machine& machine, const std::vector<std::string>& words) {
   // Only the menu store, the menu editor and the path menu run with the mouse.
   machine.dos().require_full_screen();
   kit.mouse_init();
-  kit.set_mouse_mode(mouse_mode_keys);
+  kit.set_mouse_mode(MouseMode::Keys);
   MenuStore store;
   load_menu_store(kit, help, store);
   if (command == Command::MenuEditor) edit_menu_store(kit, help, store);

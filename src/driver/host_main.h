@@ -15,17 +15,31 @@
 
 namespace tl {
 
-// What a host's entry hands to run_on_host: its machine.
-// - It is the DOS machine the program speaks to (a Machine: the screen, the
-//   console I/O, the keyboard with the mouse, the DOS services). The program
-//   ends through DosServices::exit, whose ProgramExit leaves the run.
-// - A screen asks for the whole screen first (require_full_screen); only
-//   then does the host take its terminal or console for keys and drawing.
-// - finish(fault) gives the host back as it was found, once, after the run.
-//   Told that the run ends with a fault's message, it clears a screen it
-//   drew, so that the message does not stand inside a window.
-// - wrapper_hint() is the one line said on standard error after a normal
-//   end when no wrapper will carry a new PATH to the shell, or nothing.
+// What a host's entry hands to run_on_host: its machine. Every host's
+// folder (host/posix, host/windows, host/virtual) has a file for each of its
+// roles, under the same names:
+//   machine.h       the DOS machine the program speaks to (a Machine: the
+//                   screen, the console I/O, the keyboard with the mouse,
+//                   the DOS services). The program ends through
+//                   DosServices::exit, whose ProgramExit leaves the run. A
+//                   screen asks for the whole screen first
+//                   (require_full_screen); only then does the host take its
+//                   terminal or console for keys and drawing.
+//   screen.h        the 80 x 25 cells and the cursor
+//   console_io.h    the C library's console writes and standard output
+//   keyboard.h      the keys and the mouse
+//   files.cpp       the host's half of the host files: opening and
+//                   replacing them
+//   give_back       finish(fault) gives the host back as it was found,
+//                   once, after the run (and on an interrupt, where the host
+//                   has them). Told that the run ends with a fault's
+//                   message, it clears a screen it drew, so that the
+//                   message does not stand inside a window.
+//   wrapper_hint.cpp  wrapper_hint(), the one line said on standard error
+//                   after a normal end when no wrapper will carry a new
+//                   PATH to the shell, or nothing.
+// What only one host needs stands beside them under a name that says so
+// (the terminal's output and key decoder, the console's handles and lock).
 // The virtual machine of the tests (host/virtual) is the reference host: it
 // has nothing to give back and notes each finish.
 template <class Host>

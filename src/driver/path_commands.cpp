@@ -1,5 +1,6 @@
 #include "driver/path_commands.h"
 
+#include "dos/letter_case.h"
 #include "batch/batch_file.h"
 
 namespace tl {
@@ -10,8 +11,6 @@ constexpr int show_path_exit_code = 1;
 constexpr int missing_directory_exit_code = 1;
 constexpr int title_colour = 14;      // yellow
 constexpr int path_label_colour = 12;  // light red
-
-char fold_letter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 // Appending nothing or deleting a lone ";" would spoil the PATH, so a
 // missing (or empty) directory argument ends the run with a message.
@@ -51,7 +50,7 @@ void append_directory(Machine& machine, std::string& working_path, const std::op
 // next, so a match begins where an entry does.
 void remove_first_match(std::string& text, const std::string& pattern, bool ignore_case) {
   if (pattern.empty() || pattern.size() > text.size()) return;
-  const auto same = [ignore_case](char a, char b) { return ignore_case ? fold_letter(a) == fold_letter(b) : a == b; };
+  const auto same = [ignore_case](char a, char b) { return ignore_case ? same_ignoring_case(a, b) : a == b; };
   for (std::size_t at = 0; at + pattern.size() <= text.size(); ++at) {
     if (at > 0 && text[at - 1] != ';') continue;
     std::size_t i = 0;

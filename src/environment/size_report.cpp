@@ -22,7 +22,7 @@ constexpr int window_top = 2;
 constexpr int window_left = 7;
 constexpr int window_bottom = 20;
 constexpr int window_right = 72;
-constexpr BorderStyle window_border = 0;
+constexpr BorderStyle window_border = BorderStyle::SingleLine;
 constexpr TextAttr window_border_attr = 0x04;    // red on black
 constexpr TextAttr window_interior_attr = 0x00;  // black on black
 
@@ -120,7 +120,7 @@ void show_size_report(WindowKit& kit, std::string& working_path) {
   std::snprintf(fraction_line.data(), fraction_line.size(), "Environment Used = %f", static_cast<double>(fraction));
 
   // Should the window not open, the report is drawn all the same.
-  kit.open_window(window_top, window_left, window_bottom, window_right, window_border, window_border_attr,
+  kit.open_window(Rect{window_top, window_left, window_bottom, window_right}, window_border, window_border_attr,
                   window_interior_attr);
 
   kit.print_at(title_row, title_column, yellow, title);

@@ -36,8 +36,8 @@ void write_page_indicator(WindowKit& kit, const HelpSettings& help, int page, bo
   const Rect window = kit.window_rect();
   const BorderStyle style = kit.border_style();
   const int column = window.left + indicator_offset;
-  if (style < 0 || style >= no_border || column + indicator_length > window.right) return;
-  const char dash = static_cast<char>(border_characters[static_cast<std::size_t>(style)][Bottom]);
+  if (!has_frame(style) || column + indicator_length > window.right) return;
+  const char dash = static_cast<char>(frame_characters(style)[Bottom]);
   std::string indicator(indicator_length, dash);
   if (page > 0 && next_page)
     indicator = indicator_both;
@@ -162,12 +162,12 @@ void show_help(WindowKit& kit, const HelpSettings& help) {
   // kit's mouse modes show no pointer, so there is none to hide.
   kit.set_hot_keys_aside();
 
-  if (kit.open_window(help.top, help.left, help.bottom, help.right, help.border_style, help.window_attr,
+  if (kit.open_window(Rect{help.top, help.left, help.bottom, help.right}, help.border_style, help.window_attr,
                       help.window_attr)) {
-    if (help.title) kit.set_title(help_title, title_centred, help.window_attr);
+    if (help.title) kit.set_title(help_title, TitlePosition::Centred, help.window_attr);
     if (help.open_routine) help.open_routine();
-    const int mouse_mode = kit.mouse_mode();
-    kit.set_mouse_mode(mouse_mode_keys);
+    const MouseMode mouse_mode = kit.mouse_mode();
+    kit.set_mouse_mode(MouseMode::Keys);
     const CursorShape shape = kit.cursor_shape();
     kit.set_cursor_shape(CursorShape::Hidden);
 

@@ -3,17 +3,11 @@
 #include <algorithm>
 #include <functional>
 
+#include "dos/letter_case.h"
+
 namespace tl {
 
 namespace {
-
-std::uint8_t upper_case(std::uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 32) : c; }
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return upper_case(static_cast<std::uint8_t>(x)) == upper_case(static_cast<std::uint8_t>(y));
-         });
-}
 
 std::optional<std::int32_t> find_record(HelpFileReader& file, const std::function<bool(const HelpIndexRecord&)>& wanted) {
   file.seek(0);
@@ -31,7 +25,7 @@ std::optional<std::int32_t> find_record(HelpFileReader& file, const std::functio
 }  // namespace
 
 bool begins_with_help_mark(std::string_view unit, char letter) {
-  return unit.size() >= 2 && unit[0] == '*' && upper_case(static_cast<std::uint8_t>(unit[1])) == letter;
+  return unit.size() >= 2 && unit[0] == help_mark && ascii_upper(unit[1]) == letter;
 }
 
 HelpUnitKind help_unit_kind(const HelpUnit& unit) {

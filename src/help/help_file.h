@@ -11,23 +11,9 @@
 #include <string_view>
 
 #include "dos/dos_services.h"
+#include "help/help_format.h"
 
 namespace tl {
-
-// A line longer than this is read as several units.
-inline constexpr std::size_t help_unit_limit = 79;
-
-inline constexpr std::size_t help_record_size = 36;
-inline constexpr std::size_t help_record_number = 0;  // signed 16-bit, little-endian
-inline constexpr std::size_t help_record_name = 2;    // 30 bytes, NUL-terminated
-inline constexpr std::size_t help_record_name_size = 30;
-inline constexpr std::size_t help_record_offset = 32;  // signed 32-bit, little-endian
-inline constexpr std::int32_t help_index_end = -1;
-
-// The letters of the markers at the start of a unit, case ignored.
-inline constexpr char help_header_mark = 'I';
-inline constexpr char help_page_mark = 'P';
-inline constexpr char help_end_mark = 'E';
 
 struct HelpUnit {
   std::string bytes;         // up to and including a line feed, at most 79

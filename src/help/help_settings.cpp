@@ -1,5 +1,6 @@
 #include "help/help_settings.h"
 
+#include "dos/letter_case.h"
 #include "help/help_display.h"
 
 namespace tl {
@@ -13,7 +14,7 @@ constexpr int help_window_top = 1;
 constexpr int help_window_left = 1;
 constexpr int help_window_bottom = 23;
 constexpr int help_window_right = 78;
-constexpr BorderStyle help_border_style = 0;
+constexpr BorderStyle help_border_style = BorderStyle::SingleLine;
 constexpr int help_title_shown = 1;
 
 }  // namespace
@@ -23,8 +24,7 @@ bool define_help(WindowKit& kit, HelpSettings& help, std::string_view file_name,
                  std::function<void()> open_routine) {
   if (help.defined && help.hot_key != hot_key) kit.unbind_hot_key(help.hot_key);
   if (!kit.bind_hot_key(hot_key, [&kit, &help] { show_help(kit, help); })) return false;
-  help.file_name.clear();
-  for (const char c : file_name) help.file_name += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  help.file_name = ascii_upper(file_name);
   help.hot_key = hot_key;
   help.window_attr = window_attr;
   help.text_attr = text_attr;

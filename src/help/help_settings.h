@@ -24,7 +24,7 @@ struct HelpSettings {
   std::uint8_t left = 8;
   std::uint8_t bottom = 21;
   std::uint8_t right = 71;
-  BorderStyle border_style = 0;
+  BorderStyle border_style = BorderStyle::SingleLine;
   std::uint8_t title = 1;
 };
 

@@ -6,8 +6,8 @@ namespace tl {
 
 namespace {
 
-constexpr char caret = '^';
-constexpr std::uint8_t escape = 0x1B;
+constexpr char caret = help_reference_mark;
+constexpr std::uint8_t escape = help_escape;
 
 // Control bytes of help text.
 constexpr std::uint8_t bell = 0x07;

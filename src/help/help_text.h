@@ -9,14 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "help/help_format.h"
 #include "help/help_settings.h"
 #include "kit/window_kit.h"
 
 namespace tl {
-
-// A page records at most this many cross-references; further ones are shown
-// but not recorded, so they cannot be chosen.
-inline constexpr std::size_t help_reference_limit = 30;
 
 struct HelpReference {
   std::string text;  // the name of the category it leads to

@@ -90,7 +90,7 @@ void draw_stripes(WindowKit& kit) {
 
 constexpr int page_left = 0;
 constexpr int page_right = 79;
-constexpr BorderStyle page_border_style = 2;  // single horizontal, double vertical
+constexpr BorderStyle page_border_style = BorderStyle::DoubleVertical;
 constexpr TextAttr page_border_attr = 0x1E;   // yellow on blue
 constexpr TextAttr page_text_attr = 0x1F;     // bright white on blue
 constexpr TextAttr page_title_attr = 0x1A;    // light green on blue
@@ -106,10 +106,10 @@ constexpr int scan_page_down = 0x51;
 // Opens the page's window with its title and writes its text; false when
 // the window cannot be opened.
 bool show_page(WindowKit& kit, const InfoPage& page, int number) {
-  if (!kit.open_window(page.top_row, page_left, page.bottom_row, page_right, page_border_style, page_border_attr,
+  if (!kit.open_window(Rect{page.top_row, page_left, page.bottom_row, page_right}, page_border_style, page_border_attr,
                        page_text_attr))
     return false;
-  kit.set_title(info_page_title(number), title_centred, page_title_attr);
+  kit.set_title(info_page_title(number), TitlePosition::Centred, page_title_attr);
   for (const std::string_view line : page.lines) {
     std::string text(line);
     text += '\n';

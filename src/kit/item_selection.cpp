@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "dos/letter_case.h"
+
 namespace tl {
 
 namespace {
@@ -18,8 +20,6 @@ constexpr SelectionKey selection_keys[] = {
     {key::Right, Move::Next},  {key::Left, Move::Previous}, {key::Down, Move::Down},   {key::Up, Move::Up},
     {key::Home, Move::First},  {key::End, Move::Last},      {key::Enter, Move::Choose}, {key::Esc, Move::Leave},
 };
-
-std::uint8_t lower_case(std::uint8_t c) { return (c >= 'A' && c <= 'Z') ? static_cast<std::uint8_t>(c + 32) : c; }
 
 int middle(const SelectionItem& item) { return item.column + static_cast<int>(item.label.size()) / 2; }
 
@@ -59,7 +59,7 @@ int next_with_letter(std::span<const SelectionItem> items, int current, std::uin
   for (int step = 1; step <= count; ++step) {
     const int i = (current + step) % count;
     const std::uint8_t letter = items[static_cast<std::size_t>(i)].letter;
-    if (letter != 0 && lower_case(letter) == lower_case(character)) return i;
+    if (letter != 0 && ascii_lower(letter) == ascii_lower(character)) return i;
   }
   return current;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "dos/letter_case.h"
+
 namespace tl {
 
 namespace {
@@ -10,11 +12,6 @@ namespace {
 // Two columns of the area are kept for the gaps before the first item fits.
 constexpr int pick_list_reserved_columns = 2;
 constexpr int pick_list_item_gap = 2;
-
-bool same_letter(std::uint8_t a, std::uint8_t b) {
-  const auto upper = [](std::uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 32) : c; };
-  return upper(a) == upper(b);
-}
 
 class PickList {
  public:
@@ -92,7 +89,7 @@ class PickList {
     for (int step = 1; step <= count_; ++step) {
       const int index = (current_ + step) % count_;
       const std::string_view text = entries_[static_cast<std::size_t>(index)];
-      if (!text.empty() && same_letter(static_cast<std::uint8_t>(text[0]), letter)) {
+      if (!text.empty() && ascii_upper(static_cast<std::uint8_t>(text[0])) == ascii_upper(letter)) {
         current_ = index;
         return;
       }
@@ -150,12 +147,12 @@ int pick_list(WindowKit& kit, const PickListSettings& settings, std::span<const 
   std::size_t longest = 0;
   for (const std::string_view entry : entries) longest = std::max(longest, entry.size());
 
-  const int frame = settings.style == no_border ? 0 : 1;
+  const int frame = has_frame(settings.style) ? 1 : 0;
   const int area_width = settings.right - settings.left + 1 - 2 * frame;
   PickListLayout layout;
   if (longest > static_cast<std::size_t>(area_width) || !lay_out_pick_list(area_width, static_cast<int>(longest), layout))
     return pick_list_no_choice;
-  if (!kit.open_window(settings.top, settings.left, settings.bottom, settings.right, settings.style,
+  if (!kit.open_window(Rect{settings.top, settings.left, settings.bottom, settings.right}, settings.style,
                        settings.border_attr, settings.entry_attr))
     return pick_list_no_choice;
 

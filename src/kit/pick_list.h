@@ -17,7 +17,7 @@ struct PickListSettings {
   int left = 0;
   int bottom = 0;
   int right = 0;
-  BorderStyle style = no_border;
+  BorderStyle style = BorderStyle::None;
   TextAttr border_attr = 0;
   TextAttr entry_attr = 0;  // also the colour of the area's empty cells
   TextAttr bar_attr = 0;

@@ -21,25 +21,23 @@ constexpr int mouse_right_column = 44;
 
 // --- Windows ---------------------------------------------------------------
 
-WindowHandle WindowKit::open_window(int top, int left, int bottom, int right, BorderStyle style,
-                                    TextAttr border_attr, TextAttr interior_attr) {
-  if (style < 0 || style > no_border) return 0;
-  if (top < 0 || left < 0 || bottom >= Screen::rows || right >= Screen::columns) return 0;
-  const int frame = style == no_border ? 0 : 1;
-  if (bottom - top < 2 * frame || right - left < 2 * frame) return 0;
+bool WindowKit::open_window(const Rect& rect, BorderStyle style, TextAttr border_attr, TextAttr interior_attr) {
+  if (!is_border_style(style)) return false;
+  if (rect.top < 0 || rect.left < 0 || rect.bottom >= Screen::rows || rect.right >= Screen::columns) return false;
+  const int frame = has_frame(style) ? 1 : 0;
+  if (rect.bottom - rect.top < 2 * frame || rect.right - rect.left < 2 * frame) return false;
 
   Screen& screen = machine_.screen();
-  Window window{next_handle_++, Rect{top, left, bottom, right}, style, border_attr, interior_attr, {},
-                0, 0, 0, screen.cursor_row(), screen.cursor_column()};
-  window.saved.reserve(static_cast<std::size_t>(window.rect.height() * window.rect.width()));
-  for (int row = top; row <= bottom; ++row)
-    for (int column = left; column <= right; ++column) window.saved.push_back(screen.cell(row, column));
+  Window window{rect, style, border_attr, interior_attr, {}, 0, 0, 0, screen.cursor_row(), screen.cursor_column()};
+  window.saved.reserve(static_cast<std::size_t>(rect.height() * rect.width()));
+  for (int row = rect.top; row <= rect.bottom; ++row)
+    for (int column = rect.left; column <= rect.right; ++column) window.saved.push_back(screen.cell(row, column));
 
-  if (frame) draw_frame(window.rect, style, border_attr);
-  screen.fill(top + frame, left + frame, bottom - frame, right - frame, ' ', interior_attr);
+  if (frame) draw_frame(rect, style, border_attr);
+  screen.fill(rect.top + frame, rect.left + frame, rect.bottom - frame, rect.right - frame, ' ', interior_attr);
   windows_.push_back(std::move(window));
   place_hardware_cursor();
-  return windows_.back().handle;
+  return true;
 }
 
 bool WindowKit::close_window() {
@@ -67,17 +65,17 @@ void WindowKit::close_all_windows() {
   }
 }
 
-bool WindowKit::set_title(std::string_view title, int position, TextAttr attr) {
+bool WindowKit::set_title(std::string_view title, TitlePosition position, TextAttr attr) {
   const Window* window = active();
-  if (!window || window->style == no_border) return false;
+  if (!window || !has_frame(window->style)) return false;
   const int inner_left = window->rect.left + 1;
   const int inner_width = window->rect.width() - 2;
   if (static_cast<int>(title.size()) > inner_width) title = title.substr(0, static_cast<std::size_t>(inner_width));
   const int length = static_cast<int>(title.size());
   int column;
-  if (position == title_left)
+  if (position == TitlePosition::Left)
     column = inner_left;
-  else if (position == title_centred)
+  else if (position == TitlePosition::Centred)
     column = inner_left + inner_width / 2 - length / 2;
   else
     column = inner_left + inner_width - length;
@@ -87,13 +85,13 @@ bool WindowKit::set_title(std::string_view title, int position, TextAttr attr) {
 }
 
 Rect WindowKit::interior_of(const Window& window) const {
-  const int frame = window.style == no_border ? 0 : 1;
+  const int frame = has_frame(window.style) ? 1 : 0;
   return Rect{window.rect.top + frame, window.rect.left + frame, window.rect.bottom - frame, window.rect.right - frame};
 }
 
 Rect WindowKit::window_rect() const { return active() ? active()->rect : Rect{}; }
 Rect WindowKit::interior() const { return active() ? interior_of(*active()) : Rect{}; }
-BorderStyle WindowKit::border_style() const { return active() ? active()->style : no_border; }
+BorderStyle WindowKit::border_style() const { return active() ? active()->style : BorderStyle::None; }
 TextAttr WindowKit::border_attr() const { return active() ? active()->border_attr : 0; }
 TextAttr WindowKit::interior_attr() const { return active() ? active()->interior_attr : 0; }
 
@@ -207,9 +205,9 @@ void WindowKit::fill(int top, int left, int bottom, int right, std::uint8_t char
 }
 
 void WindowKit::draw_frame(const Rect& rect, BorderStyle style, TextAttr attr) {
-  if (style < 0 || style >= no_border) return;
+  if (!has_frame(style)) return;
   Screen& screen = machine_.screen();
-  const auto& chars = border_characters[static_cast<std::size_t>(style)];
+  const auto& chars = frame_characters(style);
   screen.put(rect.top, rect.left, chars[TopLeft], attr);
   screen.put(rect.top, rect.right, chars[TopRight], attr);
   screen.put(rect.bottom, rect.left, chars[BottomLeft], attr);
@@ -285,7 +283,7 @@ bool WindowKit::run_hot_key(KeyCode key) {
 
 KeyCode WindowKit::next_input(bool mouse_moves) {
   Keyboard& keyboard = machine_.keyboard();
-  if (!mouse_present_ || mouse_mode_ != mouse_mode_keys) return keyboard.read_key();
+  if (!mouse_found_ || mouse_mode_ != MouseMode::Keys) return keyboard.read_key();
   if (!keyboard.key_waiting()) keyboard.set_mouse_position(mouse_home_row, mouse_home_column);
   for (;;) {
     if (keyboard.key_waiting()) return keyboard.read_key();
@@ -304,11 +302,7 @@ KeyCode WindowKit::next_input(bool mouse_moves) {
 
 KeyCode WindowKit::read_key() {
   for (;;) {
-    if (!key_queue_.empty()) {
-      const KeyCode key = key_queue_.front();
-      key_queue_.pop_front();
-      return key;
-    }
+    if (const auto queued = key_queue_.take()) return *queued;
     const KeyCode key = next_input(true);
     if (!run_hot_key(key)) return key;
   }
@@ -322,13 +316,13 @@ KeyCode WindowKit::wait_key() {
 // --- Mouse -----------------------------------------------------------------
 
 void WindowKit::mouse_init() {
-  mouse_present_ = machine_.keyboard().mouse_reset();
-  machine_.keyboard().set_mouse_reporting(mouse_present_ && mouse_mode_ != mouse_mode_none);
+  mouse_found_ = machine_.keyboard().mouse_reset();
+  machine_.keyboard().set_mouse_reporting(mouse_found_ && mouse_mode_ != MouseMode::None);
 }
 
-void WindowKit::set_mouse_mode(int mode) {
+void WindowKit::set_mouse_mode(MouseMode mode) {
   mouse_mode_ = mode;
-  machine_.keyboard().set_mouse_reporting(mouse_present_ && mouse_mode_ != mouse_mode_none);
+  machine_.keyboard().set_mouse_reporting(mouse_found_ && mouse_mode_ != MouseMode::None);
 }
 
 }  // namespace tl

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string_view>
 #include <utility>
@@ -15,12 +14,26 @@
 
 namespace tl {
 
-using BorderStyle = int;
-using WindowHandle = int;  // 0: the window could not be opened
+// A window's border: styles 0 to 4 are frames of code page 437 characters,
+// 5 is no frame, the whole rectangle being the window's interior. A code
+// outside 0 to 5 (from a help file's settings, say) opens no window.
+enum class BorderStyle : int {
+  SingleLine = 0,
+  DoubleLine = 1,
+  DoubleVertical = 2,    // single horizontal, double vertical
+  DoubleHorizontal = 3,  // double horizontal, single vertical
+  HalfBlocks = 4,
+  None = 5,
+};
 
-inline constexpr BorderStyle no_border = 5;
+constexpr bool is_border_style(BorderStyle style) {
+  return static_cast<int>(style) >= 0 && static_cast<int>(style) <= static_cast<int>(BorderStyle::None);
+}
+constexpr bool has_frame(BorderStyle style) {
+  return is_border_style(style) && style != BorderStyle::None;
+}
 
-// The thirteen characters of border styles 0-4: top-left, top, top-right,
+// The thirteen characters of each frame style: top-left, top, top-right,
 // left, right, bottom-left, bottom, bottom-right, cross, left tee, right tee,
 // top tee, bottom tee.
 enum BorderPart { TopLeft, Top, TopRight, LeftSide, RightSide, BottomLeft, Bottom, BottomRight, Cross, LeftTee, RightTee, TopTee, BottomTee };
@@ -32,15 +45,18 @@ inline constexpr std::array<std::array<std::uint8_t, 13>, 5> border_characters =
     {0xDC, 0xDC, 0xDC, 0xDD, 0xDE, 0xDF, 0xDF, 0xDF, 0xDD, 0xDD, 0xDD, 0xDD, 0xDD},  // half blocks
 }};
 
-// Title position codes.
-inline constexpr int title_left = 1;
-inline constexpr int title_centred = 2;
-inline constexpr int title_right = 3;
+// The characters of a frame style (has_frame).
+constexpr const std::array<std::uint8_t, 13>& frame_characters(BorderStyle style) {
+  return border_characters[static_cast<std::size_t>(style)];
+}
 
-// Mouse modes: 0 gives no mouse keys; in mode 1 movement gives arrow keys and
-// the buttons Enter and Esc, and no pointer is shown.
-inline constexpr int mouse_mode_none = 0;
-inline constexpr int mouse_mode_keys = 1;
+// Where a title stands on the top border; a code the kit does not know puts
+// it at the right.
+enum class TitlePosition : int { Left = 1, Centred = 2, Right = 3 };
+
+// Without mouse keys the mouse is not read; with them, movement gives arrow
+// keys and the buttons Enter and Esc, and no pointer is shown.
+enum class MouseMode { None, Keys };
 
 struct Rect {
   int top = 0;
@@ -65,18 +81,16 @@ class WindowKit {
   // --- Windows -------------------------------------------------------------
   // Opens a window over the rectangle (absolute, inclusive): saves the cells
   // beneath, draws the frame, blanks the interior and makes it the active
-  // window with its cursor at interior 0,0. Returns 0 for a style outside
-  // 0-5 or a rectangle off the screen or too small for its frame.
-  WindowHandle open_window(int top, int left, int bottom, int right, BorderStyle style, TextAttr border_attr,
-                           TextAttr interior_attr);
+  // window with its cursor at interior 0,0. False for a style outside 0-5
+  // or a rectangle off the screen or too small for its frame.
+  bool open_window(const Rect& rect, BorderStyle style, TextAttr border_attr, TextAttr interior_attr);
   // Closes the active window: its saved cells come back and the window
   // beneath becomes active again with its cursor and its help category.
   bool close_window();
   void close_all_windows();
   bool has_window() const { return !windows_.empty(); }
-  WindowHandle active_window() const { return windows_.empty() ? 0 : windows_.back().handle; }
   // Puts a title on the active window's top border; false without a frame.
-  bool set_title(std::string_view title, int position, TextAttr attr);
+  bool set_title(std::string_view title, TitlePosition position, TextAttr attr);
 
   // The active window's rectangle, frame included, and its interior.
   Rect window_rect() const;
@@ -113,7 +127,7 @@ class WindowKit {
   void print_at(int row, int column, TextAttr attr, std::string_view text);
   void print_char_at(int row, int column, TextAttr attr, std::uint8_t character);
   void fill(int top, int left, int bottom, int right, std::uint8_t character, TextAttr attr);
-  // The frame of border style 0-4 round the rectangle (absolute, inclusive),
+  // The frame of a border style with a frame round the rectangle (absolute, inclusive),
   // as a window draws its own, but no window: nothing is saved beneath and
   // the inside stays as it is. Nothing for another style.
   void draw_frame(const Rect& rect, BorderStyle style, TextAttr attr);
@@ -141,7 +155,7 @@ class WindowKit {
   void restore_hot_keys();
 
   // Keys in the queue are delivered before any other, without hot keys.
-  void queue_key(KeyCode key) { key_queue_.push_back(key); }
+  void queue_key(KeyCode key) { key_queue_.push(key); }
   void clear_key_queue() { key_queue_.clear(); }
   bool key_queued() const { return !key_queue_.empty(); }
 
@@ -152,18 +166,15 @@ class WindowKit {
   // Empties the keyboard buffer, then waits for one key; the mouse counts
   // only by its buttons. No hot keys, no queue.
   KeyCode wait_key();
-  void flush_keyboard() { machine_.keyboard().flush(); }
 
   // --- Mouse ---------------------------------------------------------------
   // Resets the mouse driver and notes whether a mouse is there.
   void mouse_init();
-  bool mouse_present() const { return mouse_present_; }
-  void set_mouse_mode(int mode);
-  int mouse_mode() const { return mouse_mode_; }
+  void set_mouse_mode(MouseMode mode);
+  MouseMode mouse_mode() const { return mouse_mode_; }
 
  private:
   struct Window {
-    WindowHandle handle;
     Rect rect;
     BorderStyle style;
     TextAttr border_attr;
@@ -185,13 +196,12 @@ class WindowKit {
 
   Machine& machine_;
   std::vector<Window> windows_;
-  WindowHandle next_handle_ = 1;
   int help_category_ = 0;
   std::vector<std::pair<KeyCode, HotKeyRoutine>> hot_keys_;
   std::vector<std::vector<std::pair<KeyCode, HotKeyRoutine>>> hot_keys_aside_;
-  std::deque<KeyCode> key_queue_;
-  bool mouse_present_ = false;
-  int mouse_mode_ = mouse_mode_none;
+  KeyQueue key_queue_;
+  bool mouse_found_ = false;
+  MouseMode mouse_mode_ = MouseMode::None;
 };
 
 }  // namespace tl

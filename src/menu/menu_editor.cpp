@@ -46,10 +46,10 @@ void run_editor_forms(WindowKit& kit, const std::function<void(FormInput&)>& def
 void edit_menu_store(WindowKit& kit, HelpSettings& help, MenuStore& store) {
   Machine& machine = kit.machine();
   set_up_program_help(kit, help, menu_editor_help_category);
-  if (!kit.open_window(editor_top, editor_left, editor_bottom, editor_right, editor_border, editor_window_attr,
+  if (!kit.open_window(Rect{editor_top, editor_left, editor_bottom, editor_right}, editor_border, editor_window_attr,
                        editor_window_attr))
     machine.dos().exit(0);
-  kit.set_title(editor_title, title_centred, editor_title_attr);
+  kit.set_title(editor_title, TitlePosition::Centred, editor_title_attr);
 
   const std::string mask(field_width, mask_any_printable);
   run_editor_forms(kit, [&](FormInput& form) {

@@ -21,7 +21,7 @@ KeyCode f10_key_hook(WindowKit& kit, std::int16_t& end_flag);
 // What both editors share: a double-lined window in light cyan on light
 // grey titled in light green on blue, fields in light green on light grey,
 // the field under edit white on light grey.
-inline constexpr BorderStyle editor_border = 1;
+inline constexpr BorderStyle editor_border = BorderStyle::DoubleLine;
 inline constexpr TextAttr editor_window_attr = 0x7B;
 inline constexpr TextAttr editor_title_attr = 0x1A;
 inline constexpr TextAttr editor_field_attr = 0x7A;

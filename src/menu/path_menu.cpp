@@ -13,7 +13,7 @@ namespace {
 // The frame: drawn on the screen, not as a window, in border style 3
 // (double horizontal, single vertical).
 constexpr Rect frame{6, 2, 12, 77};
-constexpr BorderStyle frame_style = 3;
+constexpr BorderStyle frame_style = BorderStyle::DoubleHorizontal;
 constexpr TextAttr frame_attr = 0x1E;  // yellow on blue
 
 // The texts on the frame.
@@ -54,7 +54,7 @@ void run_path_menu(WindowKit& kit, MenuStore& store) {
   list.left = frame.left + 1;
   list.bottom = frame.bottom - 1;
   list.right = frame.right - 1;
-  list.style = no_border;
+  list.style = BorderStyle::None;
   list.border_attr = frame_attr;
   list.entry_attr = entry_attr;
   list.bar_attr = bar_attr;

@@ -37,10 +37,10 @@ void quick_edit_path(WindowKit& kit, HelpSettings& help) {
   std::copy(path.begin(), path.end(), buffer.begin());
 
   set_up_program_help(kit, help, quick_edit_help_category);
-  if (!kit.open_window(quick_top, quick_left, quick_bottom, quick_right, editor_border, editor_window_attr,
+  if (!kit.open_window(Rect{quick_top, quick_left, quick_bottom, quick_right}, editor_border, editor_window_attr,
                        editor_window_attr))
     machine.dos().exit(0);
-  kit.set_title(quick_title, title_centred, editor_title_attr);
+  kit.set_title(quick_title, TitlePosition::Centred, editor_title_attr);
 
   const std::string mask(field_width, mask_any_printable);
   run_editor_forms(kit, [&](FormInput& form) {

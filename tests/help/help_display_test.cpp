@@ -191,7 +191,7 @@ TEST(HelpDisplay, EscLeavesTheScreenUnderneathExactlyAsItWas) {
   EXPECT_EQ(bench.window_row_after, 1);
   EXPECT_EQ(bench.window_column_after, 5);
   EXPECT_EQ(bench.category_after, 1);
-  EXPECT_EQ(bench.mouse_mode_after, mouse_mode_keys);
+  EXPECT_EQ(bench.mouse_mode_after, MouseMode::Keys);
   EXPECT_EQ(bench.hot_keys_after, 1u);
   EXPECT_TRUE(bench.queue_empty_after);
 }
@@ -227,10 +227,10 @@ TEST(HelpDisplay, AHelpWindowThatCannotOpenShowsNothingAndChangesNothing) {
   HelpBench bench;
   bench.help_file(category_one);
   bench.vm.press({key::F1, 'q'});
-  bench.run(1, [](WindowKit&, HelpSettings& help) { help.border_style = 6; });
+  bench.run(1, [](WindowKit&, HelpSettings& help) { help.border_style = static_cast<BorderStyle>(6); });
   EXPECT_EQ(bench.delivered, std::vector<KeyCode>{'q'});
   EXPECT_EQ(bench.vm.screen.text(1, 36, 8), std::string(8, ' '));
-  EXPECT_EQ(bench.mouse_mode_after, mouse_mode_keys);
+  EXPECT_EQ(bench.mouse_mode_after, MouseMode::Keys);
   EXPECT_EQ(bench.hot_keys_after, 1u);
 }
 
@@ -238,7 +238,7 @@ TEST(HelpDisplay, AFrameTooShortForTheIndicatorGetsNone) {
   HelpBench bench;
   bench.help_file(three_pages);
   bench.vm.press(key::F1);
-  bench.run(1, [](WindowKit&, HelpSettings& help) { define_help_window(help, 1, 1, 23, 61, 0, 1); });
+  bench.run(1, [](WindowKit&, HelpSettings& help) { define_help_window(help, 1, 1, 23, 61, BorderStyle::SingleLine, 1); });
   EXPECT_EQ(bench.vm.screen.text(23, 2, 59), frame_line.substr(0, 59));
   EXPECT_EQ(bench.vm.screen.character(23, 61), 0xD9);
 }
@@ -247,7 +247,7 @@ TEST(HelpDisplay, ADoubleFrameCarriesItsOwnDashes) {
   HelpBench bench;
   bench.help_file(three_pages);
   bench.vm.press(key::F1);
-  bench.run(1, [](WindowKit&, HelpSettings& help) { define_help_window(help, 1, 1, 23, 78, 1, 0); });
+  bench.run(1, [](WindowKit&, HelpSettings& help) { define_help_window(help, 1, 1, 23, 78, BorderStyle::DoubleLine, 0); });
   EXPECT_EQ(bench.indicator(), std::string(5, static_cast<char>(0xCD)) + "PgDn");
   EXPECT_EQ(bench.vm.screen.text(1, 36, 8), std::string(8, static_cast<char>(0xCD)));  // no title
 }

@@ -324,7 +324,7 @@ TEST(HelpFileOfTheBuild, EveryPageFitsAndEveryReferenceLeads) {
       WindowKit kit(machine);
       HelpSettings help;
       set_up_program_help(kit, help, 1);
-      kit.open_window(help.top, help.left, help.bottom, help.right, help.border_style, help.window_attr,
+      kit.open_window(Rect{help.top, help.left, help.bottom, help.right}, help.border_style, help.window_attr,
                       help.window_attr);
       HelpTextState state;
       int page = 0;

@@ -26,7 +26,7 @@ namespace tl::fuzz {
 
 struct HelpWindowShape {
   int top, left, bottom, right;
-  BorderStyle style;
+  int style;  // a border style's code, good or bad
   int title;
 };
 
@@ -115,10 +115,10 @@ inline bool run_help_fuzz_case(const std::uint8_t* data, std::size_t size) {
     WindowKit kit(machine);
     HelpSettings help;
     set_up_program_help(kit, help, category);
-    define_help_window(help, shape.top, shape.left, shape.bottom, shape.right, shape.style, shape.title);
+    define_help_window(help, shape.top, shape.left, shape.bottom, shape.right, static_cast<BorderStyle>(shape.style), shape.title);
     kit.mouse_init();
-    kit.set_mouse_mode(mouse_mode_keys);
-    kit.open_window(4, 10, 12, 60, 1, 0x1B, 0x1B);
+    kit.set_mouse_mode(MouseMode::Keys);
+    kit.open_window(Rect{4, 10, 12, 60}, BorderStyle::DoubleLine, 0x1B, 0x1B);
     kit.window_print("underneath");
     kit.set_window_cursor(1, 5);
     std::vector<Cell> before;
@@ -136,7 +136,7 @@ inline bool run_help_fuzz_case(const std::uint8_t* data, std::size_t size) {
       if (machine.screen().cursor_row() != cursor_row || machine.screen().cursor_column() != cursor_column ||
           machine.screen().cursor_shape() != shape_before || kit.window_row() != 1 || kit.window_column() != 5 ||
           kit.hot_key_count() != 1 || !kit.hot_key_bound(key::F1) || kit.key_queued() ||
-          kit.help_category() != category || kit.mouse_mode() != mouse_mode_keys)
+          kit.help_category() != category || kit.mouse_mode() != MouseMode::Keys)
         intact = false;
     }
   });

@@ -20,7 +20,7 @@ TEST(HelpSettings, StartUpValues) {
   EXPECT_EQ(help.selection_attr, 0x4F);
   EXPECT_EQ(help.bar_attr, 0x4F);
   EXPECT_FALSE(help.open_routine);
-  EXPECT_EQ(std::vector<int>({help.top, help.left, help.bottom, help.right, help.border_style, help.title}),
+  EXPECT_EQ(std::vector<int>({help.top, help.left, help.bottom, help.right, static_cast<int>(help.border_style), help.title}),
             std::vector<int>({1, 1, 23, 78, 0, 1}));
   EXPECT_EQ(kit.help_category(), 1);
   EXPECT_TRUE(kit.hot_key_bound(key::F1));
@@ -30,10 +30,10 @@ TEST(HelpSettings, NothingBeforeDefineHelp) {
   VirtualMachine vm;
   WindowKit kit(vm);
   HelpSettings help;
-  EXPECT_FALSE(define_help_window(help, 0, 0, 24, 79, 1, 0));
+  EXPECT_FALSE(define_help_window(help, 0, 0, 24, 79, BorderStyle::DoubleLine, 0));
   set_help_category(kit, help, 7);
   EXPECT_EQ(kit.help_category(), 0);
-  EXPECT_EQ(std::vector<int>({help.top, help.left, help.bottom, help.right, help.border_style, help.title}),
+  EXPECT_EQ(std::vector<int>({help.top, help.left, help.bottom, help.right, static_cast<int>(help.border_style), help.title}),
             std::vector<int>({3, 8, 21, 71, 0, 1}));
   EXPECT_EQ(kit.hot_key_count(), 0u) << "F1 reaches the screens as an ordinary key";
 }
@@ -54,9 +54,9 @@ TEST(HelpSettings, CategoryStoredInTheActiveWindowComesBackWhenAWindowAboveClose
   WindowKit kit(vm);
   HelpSettings help;
   set_up_program_help(kit, help, 1);
-  ASSERT_NE(kit.open_window(1, 2, 23, 77, 1, 0x7B, 0x7B), 0);
+  ASSERT_TRUE(kit.open_window(Rect{1, 2, 23, 77}, BorderStyle::DoubleLine, 0x7B, 0x7B));
   set_help_category(kit, help, 2);
-  ASSERT_NE(kit.open_window(5, 5, 10, 30, 0, 0x1F, 0x1F), 0);
+  ASSERT_TRUE(kit.open_window(Rect{5, 5, 10, 30}, BorderStyle::SingleLine, 0x1F, 0x1F));
   set_help_category(kit, help, 5);
   kit.close_window();
   EXPECT_EQ(kit.help_category(), 2);
@@ -67,8 +67,8 @@ TEST(HelpSettings, WindowWithoutACategoryLeavesTheCurrentOne) {
   WindowKit kit(vm);
   HelpSettings help;
   set_up_program_help(kit, help, 1);
-  ASSERT_NE(kit.open_window(1, 2, 23, 77, 1, 0x7B, 0x7B), 0);
-  ASSERT_NE(kit.open_window(5, 5, 10, 30, 0, 0x1F, 0x1F), 0);
+  ASSERT_TRUE(kit.open_window(Rect{1, 2, 23, 77}, BorderStyle::DoubleLine, 0x7B, 0x7B));
+  ASSERT_TRUE(kit.open_window(Rect{5, 5, 10, 30}, BorderStyle::SingleLine, 0x1F, 0x1F));
   set_help_category(kit, help, 3);
   kit.close_window();
   EXPECT_EQ(kit.help_category(), 3);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,7 +73,7 @@ class HelpBench {
   int cursor_row_before = -1, cursor_column_before = -1;
   CursorShape shape_before = CursorShape::Normal;
   int category_after = -1;          // the help category when the screen got its next key
-  int mouse_mode_after = -1;
+  std::optional<MouseMode> mouse_mode_after;
   std::size_t hot_keys_after = 0;
   bool queue_empty_after = false;
   int window_row_after = -1, window_column_after = -1;
@@ -89,9 +90,9 @@ class HelpBench {
       if (prepare) prepare(kit, help);
       if (with_mouse) {
         kit.mouse_init();
-        kit.set_mouse_mode(mouse_mode_keys);
+        kit.set_mouse_mode(MouseMode::Keys);
       }
-      kit.open_window(screen_top, screen_left, screen_bottom, screen_right, 1, screen_attr, screen_attr);
+      kit.open_window(Rect{screen_top, screen_left, screen_bottom, screen_right}, BorderStyle::DoubleLine, screen_attr, screen_attr);
       kit.window_print("A screen of our own\nreading keys");
       kit.set_window_cursor(1, 5);
       kit.set_cursor_shape(CursorShape::Block);

@@ -33,8 +33,8 @@ struct HelpWindow {
       set_up_program_help(kit, help, 1);
       kit.set_hot_keys_aside();
       kit.mouse_init();
-      kit.set_mouse_mode(mouse_mode_keys);
-      kit.open_window(help.top, help.left, help.bottom, help.right, help.border_style, help.window_attr,
+      kit.set_mouse_mode(MouseMode::Keys);
+      kit.open_window(Rect{help.top, help.left, help.bottom, help.right}, help.border_style, help.window_attr,
                       help.window_attr);
       state.text_attr = help.text_attr;
       for (const std::string& unit : units) render_help_line(kit, help, state, unit);

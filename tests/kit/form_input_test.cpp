@@ -63,7 +63,7 @@ FormRun read_form(VirtualMachine& vm, const std::vector<FieldAt>& fields, const 
   vm.run([&](Machine& m) {
     WindowKit kit(m);
     kit.bind_hot_key(key::F2, [&] { run.help_categories.push_back(kit.help_category()); });
-    kit.open_window(2, 10, 10, 60, 0, 0x70, 0x70);
+    kit.open_window(Rect{2, 10, 10, 60}, BorderStyle::SingleLine, 0x70, 0x70);
     FormInput form(kit, field_attr, edit_attr);
     for (std::size_t i = 0; i < fields.size(); ++i)
       form.define_field(fields[i].row, fields[i].column, buffers[i], std::string(10, '*'), mode,
@@ -202,7 +202,7 @@ TEST(FormInput, InsertModeShowsABlockCursor) {
   vm.run([&](Machine& m) {
     WindowKit kit(m);
     kit.bind_hot_key(key::F2, [&] { shapes.push_back(kit.cursor_shape()); });
-    kit.open_window(2, 10, 10, 60, 0, 0x70, 0x70);
+    kit.open_window(Rect{2, 10, 10, 60}, BorderStyle::SingleLine, 0x70, 0x70);
     Buffer buffer{};
     KeyCode last = 0;
     for (int read = 0; read < 2; ++read) {
@@ -225,7 +225,7 @@ TEST(FormInput, TheKeyHookEndsTheFormWithItsEndFlag) {
   Buffer buffer = buffer_of("OLD");
   vm.run([&](Machine& m) {
     WindowKit kit(m);
-    kit.open_window(2, 10, 10, 60, 0, 0x70, 0x70);
+    kit.open_window(Rect{2, 10, 10, 60}, BorderStyle::SingleLine, 0x70, 0x70);
     FormInput form(kit, field_attr, edit_attr);
     form.define_field(1, 1, buffer, std::string(10, '*'), FieldEditMode::ReplaceOnFirstKey, 0);
     form.set_key_hook(
@@ -254,7 +254,7 @@ TEST(FormInput, DefiningAFieldBringsItsBufferToTheWidth) {
   VirtualMachine vm;
   vm.run([&](Machine& m) {
     WindowKit kit(m);
-    kit.open_window(2, 10, 10, 60, 0, 0x70, 0x70);
+    kit.open_window(Rect{2, 10, 10, 60}, BorderStyle::SingleLine, 0x70, 0x70);
     FormInput form(kit, field_attr, edit_attr);
     // Cut, the NUL at the width, the bytes beyond kept.
     std::array<std::uint8_t, 8> buffer = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'};
@@ -281,7 +281,7 @@ TEST(FormInput, AFormWithoutFieldsOrWindowDoesNotRun) {
     WindowKit kit(m);
     FormInput empty(kit, field_attr, edit_attr);
     EXPECT_EQ(empty.read(), form_not_run);
-    kit.open_window(2, 10, 10, 60, 0, 0x70, 0x70);
+    kit.open_window(Rect{2, 10, 10, 60}, BorderStyle::SingleLine, 0x70, 0x70);
     Buffer buffer{};
     FormInput form(kit, field_attr, edit_attr);
     form.define_field(1, 1, buffer, "**", FieldEditMode::ReplaceOnFirstKey, 0);

@@ -56,7 +56,7 @@ ListRun run_list(VirtualMachine& vm, const std::vector<KeyCode>& keys, int start
     settings.left = 10;
     settings.bottom = 8;
     settings.right = 31;
-    settings.style = 0;
+    settings.style = BorderStyle::SingleLine;
     settings.border_attr = 0x1E;
     settings.entry_attr = entry_attr;
     settings.bar_attr = bar_attr;
@@ -129,7 +129,7 @@ TEST(PickList, ClosesItsWindowBeforeItReturns) {
     WindowKit kit(m);
     kit.print_at(6, 11, 0x4E, "under");
     before = vm.screen.cell(6, 11);
-    PickListSettings settings{5, 10, 8, 29, no_border, 0, entry_attr, bar_attr, nullptr};
+    PickListSettings settings{5, 10, 8, 29, BorderStyle::None, 0, entry_attr, bar_attr, nullptr};
     pick_list(kit, settings, seven, 0);
     after = vm.screen.cell(6, 11);
     shape = vm.screen.cursor_shape();
@@ -144,12 +144,12 @@ TEST(PickList, GivesNoChoiceWhenItCannotShowTheList) {
   vm.run([&](Machine& m) {
     WindowKit kit(m);
     const std::vector<std::string_view> wide = {"A", "BBBBBBBBBBBBBBBBBBBBB"};  // 21 > the area's 20
-    PickListSettings settings{5, 10, 8, 29, no_border, 0, entry_attr, bar_attr, nullptr};
+    PickListSettings settings{5, 10, 8, 29, BorderStyle::None, 0, entry_attr, bar_attr, nullptr};
     choice = pick_list(kit, settings, wide, 0);
     EXPECT_EQ(choice, pick_list_no_choice);
     EXPECT_EQ(pick_list(kit, settings, {}, 0), pick_list_no_choice);
     PickListSettings bad_style = settings;
-    bad_style.style = 6;
+    bad_style.style = static_cast<BorderStyle>(6);
     EXPECT_EQ(pick_list(kit, bad_style, seven, 0), pick_list_no_choice);
     EXPECT_FALSE(kit.has_window());
   });

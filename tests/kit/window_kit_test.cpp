@@ -16,8 +16,7 @@ class WindowKitTest : public ::testing::Test {
 TEST_F(WindowKitTest, WindowDrawsItsFrameAndBlankInteriorAndGivesTheCellsBack) {
   vm.screen.fill(0, 0, 24, 79, '.', 0x07);
   vm.screen.set_cursor(20, 20);
-  const WindowHandle window = kit.open_window(2, 7, 20, 72, 0, 0x04, 0x00);
-  ASSERT_NE(window, 0);
+  ASSERT_TRUE(kit.open_window(Rect{2, 7, 20, 72}, BorderStyle::SingleLine, 0x04, 0x00));
   EXPECT_EQ(vm.screen.character(2, 7), 0xDA);
   EXPECT_EQ(vm.screen.character(2, 40), 0xC4);
   EXPECT_EQ(vm.screen.character(2, 72), 0xBF);
@@ -38,9 +37,10 @@ TEST_F(WindowKitTest, WindowDrawsItsFrameAndBlankInteriorAndGivesTheCellsBack) {
 }
 
 TEST_F(WindowKitTest, EveryBorderStyleUsesItsCharacters) {
-  for (BorderStyle style = 0; style < 5; ++style) {
-    ASSERT_NE(kit.open_window(0, 0, 4, 9, style, 0x1E, 0x1F), 0);
-    const auto& chars = border_characters[static_cast<std::size_t>(style)];
+  for (int code = 0; code < 5; ++code) {
+    const auto style = static_cast<BorderStyle>(code);
+    ASSERT_TRUE(kit.open_window(Rect{0, 0, 4, 9}, style, 0x1E, 0x1F));
+    const auto& chars = border_characters[static_cast<std::size_t>(code)];
     EXPECT_EQ(vm.screen.character(0, 0), chars[TopLeft]);
     EXPECT_EQ(vm.screen.character(0, 5), chars[Top]);
     EXPECT_EQ(vm.screen.character(0, 9), chars[TopRight]);
@@ -54,37 +54,37 @@ TEST_F(WindowKitTest, EveryBorderStyleUsesItsCharacters) {
 }
 
 TEST_F(WindowKitTest, BadStyleOrRectangleFails) {
-  EXPECT_EQ(kit.open_window(0, 0, 5, 5, 6, 0, 0), 0);
-  EXPECT_EQ(kit.open_window(0, 0, 5, 5, -1, 0, 0), 0);
-  EXPECT_EQ(kit.open_window(0, 0, 1, 5, 0, 0, 0), 0) << "no room for an interior inside the frame";
-  EXPECT_EQ(kit.open_window(0, 0, 24, 80, 0, 0, 0), 0) << "off the screen";
-  EXPECT_EQ(kit.open_window(10, 10, 9, 20, 5, 0, 0), 0);
+  EXPECT_FALSE(kit.open_window(Rect{0, 0, 5, 5}, static_cast<BorderStyle>(6), 0, 0));
+  EXPECT_FALSE(kit.open_window(Rect{0, 0, 5, 5}, static_cast<BorderStyle>(-1), 0, 0));
+  EXPECT_FALSE(kit.open_window(Rect{0, 0, 1, 5}, BorderStyle::SingleLine, 0, 0)) << "no room for an interior inside the frame";
+  EXPECT_FALSE(kit.open_window(Rect{0, 0, 24, 80}, BorderStyle::SingleLine, 0, 0)) << "off the screen";
+  EXPECT_FALSE(kit.open_window(Rect{10, 10, 9, 20}, BorderStyle::None, 0, 0));
   EXPECT_FALSE(kit.has_window());
-  EXPECT_NE(kit.open_window(7, 3, 7, 3, no_border, 0x1B, 0x1B), 0) << "one cell, no frame";
+  EXPECT_TRUE(kit.open_window(Rect{7, 3, 7, 3}, BorderStyle::None, 0x1B, 0x1B)) << "one cell, no frame";
   EXPECT_EQ(kit.interior().top, 7);
-  EXPECT_FALSE(kit.set_title("x", title_centred, 0x1A)) << "a window without a frame has no title";
+  EXPECT_FALSE(kit.set_title("x", TitlePosition::Centred, 0x1A)) << "a window without a frame has no title";
 }
 
 TEST_F(WindowKitTest, TitlePositions) {
-  ASSERT_NE(kit.open_window(10, 3, 14, 77, 1, 0x7B, 0x7B), 0);
+  ASSERT_TRUE(kit.open_window(Rect{10, 3, 14, 77}, BorderStyle::DoubleLine, 0x7B, 0x7B));
   const std::string title = "[ Edit Current Path          [F10] Save & Exit ]";
-  kit.set_title(title, title_centred, 0x1A);
+  kit.set_title(title, TitlePosition::Centred, 0x1A);
   EXPECT_EQ(vm.screen.text(10, 16, 48), title);
   EXPECT_EQ(vm.screen.attr(10, 16), 0x1A);
   EXPECT_EQ(vm.screen.character(10, 15), 0xCD);
   EXPECT_EQ(vm.screen.character(10, 64), 0xCD);
 
-  ASSERT_NE(kit.open_window(0, 0, 2, 11, 0, 0x07, 0x07), 0);
-  kit.set_title("ab", title_left, 0x70);
+  ASSERT_TRUE(kit.open_window(Rect{0, 0, 2, 11}, BorderStyle::SingleLine, 0x07, 0x07));
+  kit.set_title("ab", TitlePosition::Left, 0x70);
   EXPECT_EQ(vm.screen.text(0, 1, 2), "ab");
-  kit.set_title("cd", title_right, 0x70);
+  kit.set_title("cd", TitlePosition::Right, 0x70);
   EXPECT_EQ(vm.screen.text(0, 9, 2), "cd");
-  kit.set_title("0123456789ABCDEF", title_centred, 0x70);
+  kit.set_title("0123456789ABCDEF", TitlePosition::Centred, 0x70);
   EXPECT_EQ(vm.screen.text(0, 0, 12), "\xDA" "0123456789\xBF") << "cut to the inner width";
 }
 
 TEST_F(WindowKitTest, WindowOutputWrapsAndScrolls) {
-  ASSERT_NE(kit.open_window(0, 0, 4, 11, 0, 0x1E, 0x1F), 0);  // 3 rows of 10
+  ASSERT_TRUE(kit.open_window(Rect{0, 0, 4, 11}, BorderStyle::SingleLine, 0x1E, 0x1F));  // 3 rows of 10
   kit.window_print("0123456789AB\nline2\nline3\nline4");
   EXPECT_EQ(vm.screen.text(1, 1, 10), "line2     ");
   EXPECT_EQ(vm.screen.text(2, 1, 10), "line3     ");
@@ -96,7 +96,7 @@ TEST_F(WindowKitTest, WindowOutputWrapsAndScrolls) {
 }
 
 TEST_F(WindowKitTest, FullRowWrapsBeforeTheLineFeed) {
-  ASSERT_NE(kit.open_window(0, 0, 5, 11, 0, 0x1E, 0x1F), 0);
+  ASSERT_TRUE(kit.open_window(Rect{0, 0, 5, 11}, BorderStyle::SingleLine, 0x1E, 0x1F));
   kit.window_print("0123456789\nnext");
   EXPECT_EQ(vm.screen.text(1, 1, 10), "0123456789");
   EXPECT_EQ(vm.screen.text(2, 1, 10), std::string(10, ' '));
@@ -104,7 +104,7 @@ TEST_F(WindowKitTest, FullRowWrapsBeforeTheLineFeed) {
 }
 
 TEST_F(WindowKitTest, WindowOutputTakesAtMost255CharactersACall) {
-  ASSERT_NE(kit.open_window(0, 0, 24, 79, no_border, 0x07, 0x07), 0);
+  ASSERT_TRUE(kit.open_window(Rect{0, 0, 24, 79}, BorderStyle::None, 0x07, 0x07));
   kit.window_print(std::string(300, 'x'));
   EXPECT_EQ(kit.window_row(), 3);
   EXPECT_EQ(kit.window_column(), 15);
@@ -175,7 +175,7 @@ TEST_F(WindowKitTest, QueuedKeysComeFirstAndSkipHotKeys) {
 
 TEST_F(WindowKitTest, MouseModeOneGivesArrowsAndButtons) {
   kit.mouse_init();
-  kit.set_mouse_mode(mouse_mode_keys);
+  kit.set_mouse_mode(MouseMode::Keys);
   EXPECT_TRUE(vm.keyboard.mouse_reporting);
   struct Move {
     int rows, columns;
@@ -199,7 +199,7 @@ TEST_F(WindowKitTest, MouseModeOneGivesArrowsAndButtons) {
 }
 
 TEST_F(WindowKitTest, WithoutMouseSetUpTheMouseGivesNothing) {
-  kit.set_mouse_mode(mouse_mode_keys);
+  kit.set_mouse_mode(MouseMode::Keys);
   vm.move_mouse(5, 0);
   vm.release_mouse_button(0);
   vm.press(key::Tab);
@@ -209,9 +209,9 @@ TEST_F(WindowKitTest, WithoutMouseSetUpTheMouseGivesNothing) {
 
 TEST_F(WindowKitTest, WaitKeyEmptiesTheBufferAndCountsTheMouseOnlyByItsButtons) {
   kit.mouse_init();
-  kit.set_mouse_mode(mouse_mode_keys);
+  kit.set_mouse_mode(MouseMode::Keys);
   vm.press({key::Down, key::Down});
-  kit.flush_keyboard();
+  vm.keyboard.flush();
   EXPECT_TRUE(vm.keyboard.script.empty());
   vm.move_mouse(5, 0);
   vm.release_mouse_button(1);
@@ -220,8 +220,8 @@ TEST_F(WindowKitTest, WaitKeyEmptiesTheBufferAndCountsTheMouseOnlyByItsButtons) 
 
 TEST_F(WindowKitTest, ClosingAllWindowsGivesTheWholeScreenBack) {
   vm.screen.fill(0, 0, 24, 79, '#', 0x07);
-  kit.open_window(1, 1, 23, 78, 0, 0x4E, 0x4E);
-  kit.open_window(5, 5, 10, 30, 2, 0x1E, 0x1F);
+  kit.open_window(Rect{1, 1, 23, 78}, BorderStyle::SingleLine, 0x4E, 0x4E);
+  kit.open_window(Rect{5, 5, 10, 30}, BorderStyle::DoubleVertical, 0x1E, 0x1F);
   kit.window_print("text");
   kit.close_all_windows();
   for (int row = 0; row < 25; ++row) EXPECT_EQ(vm.screen.text(row), std::string(80, '#'));

@@ -6,27 +6,33 @@
 #include <optional>
 #include <string>
 
+#include "dos/letter_case.h"
+#include "help/help_format.h"
+
 namespace tl {
 
 namespace {
 
-constexpr std::string_view header_mark = "*I ";
+constexpr char header_mark[] = {help_mark, help_header_mark, ' ', '\0'};
 constexpr std::string_view line_end = "\r\n";
-constexpr std::string_view page_mark = "*P";
-constexpr std::string_view end_mark = "*E";
+constexpr char page_mark[] = {help_mark, help_page_mark, '\0'};
+constexpr char end_mark[] = {help_mark, help_end_mark, '\0'};
 
-constexpr std::size_t unit_limit = 79;  // a unit, line end included
-constexpr int line_width = 75;          // a line longer than this wraps in the help window
-constexpr std::size_t page_lines = 20;  // a longer page scrolls
-constexpr std::size_t page_references = 30;
-constexpr std::size_t name_limit = 29;
-constexpr std::size_t record_size = 36;
-constexpr std::size_t name_field = 30;
+constexpr std::size_t unit_limit = help_unit_limit;  // a unit, line end included
+constexpr int line_width = 75;                       // a line longer than this wraps in the help window
+constexpr std::size_t page_lines = 20;               // a longer page scrolls
+constexpr std::size_t page_references = help_reference_limit;
+constexpr std::size_t name_limit = help_record_name_size - 1;  // and its NUL
+constexpr std::size_t record_size = help_record_size;
+constexpr std::size_t name_field = help_record_name_size;
+// A record is written as its number (2 bytes), its name, its offset (4).
+static_assert(help_record_number == 0 && help_record_name == 2 && help_record_offset == help_record_name + name_field &&
+              help_record_offset + 4 == record_size);
 constexpr int lowest_number = 1;
 constexpr int highest_number = 32767;
 
-constexpr char escape = 0x1B;
-constexpr char caret = '^';
+constexpr char escape = help_escape;
+constexpr char caret = help_reference_mark;
 
 struct Reference {
   std::string name;
@@ -49,23 +55,6 @@ struct Category {
   int source_line;
   std::vector<Page> pages{Page{}};
 };
-
-std::string upper(std::string_view text) {
-  std::string result(text);
-  for (char& c : result)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return result;
-}
-
-// The argument bytes after an escape sequence's letter, -1 for no sequence.
-int escape_arguments(char letter) {
-  switch (letter) {
-    case '+': case '-': case 'I': case 'L': case 'X': return 0;
-    case 'A': case 'B': case 'F': case 'C': case 'R': case 'E': return 1;
-    case 'D': return 2;
-    default: return -1;
-  }
-}
 
 void put_le(std::string& out, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
@@ -134,7 +123,7 @@ class Compiler {
     if (name.empty() || name.size() > name_limit) return error(number, "category name must be 1 to 29 characters");
     for (const Category& other : categories_) {
       if (other.number == value) return error(number, "category number " + std::to_string(value) + " given twice");
-      if (upper(other.name) == upper(name)) return error(number, "category name " + std::string(name) + " given twice");
+      if (same_ignoring_case(other.name, name)) return error(number, "category name " + std::string(name) + " given twice");
     }
     trim_page();
     categories_.push_back(Category{value, std::string(name), number});
@@ -198,7 +187,8 @@ class Compiler {
   // What the help display will make of the line: its width, its
   // cross-references, and whether it would be taken as a marker.
   bool check_line(const std::string& bytes, int number, Page& page) {
-    if (bytes.size() >= 2 && bytes[0] == '*' && (upper(bytes.substr(1, 1)) == "P" || upper(bytes.substr(1, 1)) == "E")) {
+    if (bytes.size() >= 2 && bytes[0] == help_mark &&
+        (ascii_upper(bytes[1]) == help_page_mark || ascii_upper(bytes[1]) == help_end_mark)) {
       error(number, "a line beginning with *P or *E would be taken as a marker");
       return false;
     }
@@ -212,7 +202,7 @@ class Compiler {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       const char c = bytes[i];
       if (c == escape) {
-        const int arguments = i + 1 < bytes.size() ? escape_arguments(bytes[i + 1]) : -1;
+        const int arguments = i + 1 < bytes.size() ? help_escape_arguments(bytes[i + 1]) : -1;
         if (arguments < 0 || i + 2 + static_cast<std::size_t>(arguments) > bytes.size()) {
           error(number, "incomplete or unknown escape sequence");
           return false;
@@ -272,7 +262,7 @@ class Compiler {
           error(page.references[page_references].source_line, "more than 30 cross-references on a page");
         for (const Reference& reference : page.references) {
           bool found = false;
-          for (const Category& target : categories_) found = found || upper(target.name) == upper(reference.name);
+          for (const Category& target : categories_) found = found || same_ignoring_case(target.name, reference.name);
           if (!found) error(reference.source_line, "cross-reference to no category: " + reference.name);
         }
       }
@@ -298,7 +288,7 @@ class Compiler {
       texts += std::string(end_mark) + std::string(line_end);
     }
     index += std::string(record_size - 4, '\0');
-    put_le(index, 0xFFFFFFFFu, 4);
+    put_le(index, static_cast<std::uint32_t>(help_index_end), 4);
     return header + index + texts;
   }
 

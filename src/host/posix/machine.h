@@ -12,29 +12,12 @@
 
 #include "host/shared/host_dos.h"
 #include "dos/machine.h"
+#include "host/posix/console_io.h"
 #include "host/posix/keyboard.h"
-#include "host/posix/terminal_output.h"
 #include "host/posix/screen.h"
+#include "host/posix/terminal_output.h"
 
 namespace tl {
-
-class TerminalConsoleIo : public ConsoleIo {
- public:
-  TerminalConsoleIo(TerminalOutput& output, TerminalScreen& screen, bool terminal)
-      : output_(output), screen_(screen), terminal_(terminal) {}
-
-  void clear_screen() override;
-  void set_text_colour(int colour) override;
-  void write(std::string_view text) override;
-  void write_standard_output(std::string_view text) override;
-
- private:
-  TerminalOutput& output_;
-  TerminalScreen& screen_;
-  bool terminal_;
-  unsigned char attr_ = 0x07;
-  bool coloured_ = false;
-};
 
 class TerminalMachine;
 

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <system_error>
 
+#include "dos/letter_case.h"
 #include "host/shared/percent_expansion.h"
 
 namespace tl {
@@ -15,8 +16,7 @@ namespace {
 bool same_name(std::string_view a, std::string_view b, bool without_case) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    auto upper = [without_case](char c) { return (without_case && c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
-    if (upper(a[i]) != upper(b[i])) return false;
+    if (without_case ? !same_ignoring_case(a[i], b[i]) : a[i] != b[i]) return false;
   }
   return true;
 }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <system_error>
 
+#include "dos/letter_case.h"
+
 namespace tl {
 
 namespace fs = std::filesystem;
@@ -14,8 +16,7 @@ namespace {
 bool same_name_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; };
-    if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) return false;
+    if (!same_ignoring_case(a[i], b[i])) return false;
   }
   return true;
 }

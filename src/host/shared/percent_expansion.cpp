@@ -1,5 +1,7 @@
 #include "host/shared/percent_expansion.h"
 
+#include "dos/letter_case.h"
+
 namespace tl {
 
 namespace {
@@ -25,12 +27,6 @@ std::size_t substitution_length(std::string_view text, std::size_t at) {
   return end + 1 - at;
 }
 
-std::string upper_case(std::string name) {
-  for (char& c : name)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return name;
-}
-
 }  // namespace
 
 std::string expand_percent_signs(std::string_view text, const VariableLookup& lookup) {
@@ -54,7 +50,7 @@ std::string expand_percent_signs(std::string_view text, const VariableLookup& lo
       const std::string name(text.substr(sign + 1, length - 2));
       std::optional<std::string> value = lookup(name);
       if (!value) {
-        const std::string upper = upper_case(name);
+        const std::string upper = ascii_upper(name);
         if (upper != name) value = lookup(upper);
       }
       if (value) out += *value;

@@ -12,9 +12,7 @@ KeyCode QueuedKeyboard::read_key() {
     screen_.present();
     pump(true);
   }
-  const KeyCode key = keys_.front();
-  keys_.pop_front();
-  return key;
+  return *keys_.take();
 }
 
 void QueuedKeyboard::flush() {

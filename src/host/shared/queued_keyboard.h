@@ -4,8 +4,6 @@
 // mouse counts from where the program put it, and the screen is shown
 // before every wait for input.
 
-#include <deque>
-
 #include "dos/keyboard.h"
 #include "host/shared/relative_mouse.h"
 #include "dos/screen.h"
@@ -28,12 +26,12 @@ class QueuedKeyboard : public Keyboard {
   // the mouse has news.
   virtual void pump(bool wait) = 0;
   bool news() const { return !keys_.empty() || mouse_.news(); }
-  void queue_key(KeyCode key) { keys_.push_back(key); }
+  void queue_key(KeyCode key) { keys_.push(key); }
   RelativeMouse& mouse() { return mouse_; }
 
  private:
   Screen& screen_;
-  std::deque<KeyCode> keys_;
+  KeyQueue keys_;
   RelativeMouse mouse_;
 };
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/letter_case.h"
 #include "host/windows/give_back.h"
 #include "host/shared/host_files.h"
 #include "host/shared/stream_file.h"
@@ -146,7 +147,7 @@ std::wstring lock_name(const fs::path& target) {
   std::wstring name = fs::absolute(target).lexically_normal().native();
   std::uint64_t hash = 14695981039346656037ull;
   for (const wchar_t c : name) {
-    hash ^= static_cast<std::uint64_t>(c >= L'a' && c <= L'z' ? c - 32 : c);
+    hash ^= static_cast<std::uint64_t>(ascii_upper(c));
     hash *= 1099511628211ull;
   }
   wchar_t text[40];

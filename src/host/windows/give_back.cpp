@@ -9,30 +9,24 @@
 #include <atomic>
 #include <csignal>
 
-#include "host/shared/code_page_437.h"
-
 namespace tl {
 
 namespace {
 
-CRITICAL_SECTION console_section;
-bool section_ready = false;
-bool given_back = false;
 const ConsoleHost* restore_host = nullptr;
 std::atomic<bool> screen_drawn{false};
 
 // The program ends without its own end: a screen it drew is cleared, as
 // the end of a run leaves it, and nothing is written after.
 void give_back_for_good() {
-  if (!section_ready) return;
-  EnterCriticalSection(&console_section);
+  ConsoleLock lock;
+  if (!lock.holds()) return;
   remove_files_being_written();
-  if (!given_back && restore_host) {
+  if (lock.may_write() && restore_host) {
     if (screen_drawn) blank_console_window(*restore_host);
     restore_console(*restore_host);
-    given_back = true;
+    lock.give_up_console();
   }
-  LeaveCriticalSection(&console_section);
 }
 
 BOOL WINAPI on_console_event(DWORD event) {
@@ -64,11 +58,7 @@ void on_abort(int) { give_back_for_good(); }
 }  // namespace
 
 void install_give_back(const ConsoleHost& host) {
-  if (!section_ready) {
-    InitializeCriticalSection(&console_section);
-    section_ready = true;
-  }
-  given_back = false;
+  prepare_console_lock();
   screen_drawn = false;
   restore_host = &host;
   SetConsoleCtrlHandler(on_console_event, TRUE);
@@ -104,43 +94,7 @@ void blank_console_window(const ConsoleHost& host) {
   SetConsoleCursorPosition(host.output, COORD{static_cast<SHORT>(window.left), static_cast<SHORT>(window.top)});
 }
 
-// --- Shared by the console files ---------------------------------------------
-
-ConsoleLock::ConsoleLock() : held_(section_ready) {
-  if (!section_ready) return;
-  EnterCriticalSection(&console_section);
-  held_ = !given_back;
-}
-
-ConsoleLock::~ConsoleLock() {
-  if (section_ready) LeaveCriticalSection(&console_section);
-}
-
 void note_screen_drawn() { screen_drawn = true; }
 bool screen_was_drawn() { return screen_drawn; }
-
-bool console_window(HANDLE output, ConsoleWindow& window) {
-  CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!GetConsoleScreenBufferInfo(output, &info)) return false;
-  window.top = info.srWindow.Top;
-  window.left = info.srWindow.Left;
-  window.rows = info.srWindow.Bottom - info.srWindow.Top + 1;
-  window.columns = info.srWindow.Right - info.srWindow.Left + 1;
-  window.buffer_rows = info.dwSize.Y;
-  window.buffer_columns = info.dwSize.X;
-  return true;
-}
-
-std::wstring console_glyphs(std::string_view text, std::string_view controls) {
-  std::wstring glyphs;
-  glyphs.reserve(text.size());
-  for (const char byte : text) {
-    if (controls.find(byte) != std::string_view::npos)
-      glyphs += static_cast<wchar_t>(static_cast<unsigned char>(byte));
-    else
-      glyphs += static_cast<wchar_t>(cp437_glyph(static_cast<std::uint8_t>(byte)));
-  }
-  return glyphs;
-}
 
 }  // namespace tl

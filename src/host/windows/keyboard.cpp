@@ -94,7 +94,7 @@ bool ConsoleKeyboard::mouse_reset() { return host_.present(); }
 
 void ConsoleKeyboard::set_input_mode() {
   ConsoleLock lock;
-  if (!lock.held()) return;
+  if (!lock.may_write()) return;
   // The quick-edit setting stays as the console had it (the console tells
   // it, with the extended flags) unless the mouse is read: the console's
   // selection would take the mouse's events for itself.

@@ -6,31 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "host/windows/give_back.h"
+#include "host/windows/console_handles.h"
+#include "host/windows/console_io.h"
 #include "host/windows/keyboard.h"
 #include "host/windows/screen.h"
 #include "host/shared/host_dos.h"
 #include "dos/machine.h"
 
 namespace tl {
-
-class WindowsConsoleIo : public ConsoleIo {
- public:
-  WindowsConsoleIo(ConsoleScreen& screen, const ConsoleHost& host)
-      : screen_(screen), host_(host), attr_(static_cast<unsigned char>(host.attributes & 0x7F)) {}
-
-  void clear_screen() override;
-  void set_text_colour(int colour) override;
-  void write(std::string_view text) override;
-  void write_standard_output(std::string_view text) override;
-
- private:
-  void line_feed();
-  ConsoleScreen& screen_;
-  const ConsoleHost& host_;
-  unsigned char attr_;
-  bool coloured_ = false;
-};
 
 class ConsoleMachine;
 

@@ -76,7 +76,7 @@ void ConsoleScreen::read_back() {
 void ConsoleScreen::present() {
   if (!host_.present()) return;
   ConsoleLock lock;
-  if (!lock.held()) return;
+  if (!lock.may_write()) return;
   ConsoleWindow window;
   if (!console_window(host_.output, window)) return;
   if (!known_ || window.top != top_ || window.left != left_) read_back();
@@ -141,7 +141,7 @@ void ConsoleScreen::place_cursor() {
 void ConsoleScreen::beep() {
   if (!host_.present()) return;
   ConsoleLock lock;
-  if (!lock.held()) return;
+  if (!lock.may_write()) return;
   DWORD written = 0;
   WriteConsoleW(host_.output, L"\a", 1, &written, nullptr);
 }

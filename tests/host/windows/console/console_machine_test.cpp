@@ -158,7 +158,7 @@ TEST_F(ConsoleMachineTest, ClosedWindowGivesBackWhatTheConsoleShowedBeneath) {
   put_cell(10, 10, {L'H', 0x2F});
   ConsoleMachine machine;
   WindowKit kit(machine);
-  ASSERT_NE(kit.open_window(9, 9, 11, 11, 0, 0x1E, 0x1E), 0);
+  ASSERT_TRUE(kit.open_window(Rect{9, 9, 11, 11}, BorderStyle::SingleLine, 0x1E, 0x1E));
   machine.screen().present();
   EXPECT_EQ(cell_at(10, 10), (ConsoleCell{L' ', 0x1E}));
   kit.close_window();
@@ -179,7 +179,7 @@ TEST_F(ConsoleMachineTest, StreamTextStaysOnTheScreen) {
   machine.console().write("\n\r stream");
   machine.screen().present();
   EXPECT_EQ(cell_at(1, 1), (ConsoleCell{L's', 0x07}));
-  ASSERT_NE(kit.open_window(0, 0, 3, 10, 0, 0x4E, 0x4E), 0);
+  ASSERT_TRUE(kit.open_window(Rect{0, 0, 3, 10}, BorderStyle::SingleLine, 0x4E, 0x4E));
   machine.screen().present();
   EXPECT_EQ(cell_at(1, 1), (ConsoleCell{L' ', 0x4E}));
   kit.close_window();
