@@ -5,13 +5,14 @@
 #include <map>
 #include <utility>
 
+#include "dos/letter_case.h"
 #include "dos/printable_text.h"
 
 namespace tl {
 
 namespace {
 
-char fold(char c, bool ignore_case) { return ignore_case && c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+char fold(char c, bool ignore_case) { return ignore_case ? ascii_upper(c) : c; }
 
 bool is_separator_of_names(char c, const PathRules& rules) { return c == '/' || (rules.drive_letters && c == '\\'); }
 
@@ -28,7 +29,7 @@ std::string folder_key(std::string_view entry, const PathRules& rules) {
 
 bool is_relative(std::string_view entry, const PathRules& rules) {
   if (!rules.drive_letters) return entry.front() != '/';
-  const bool drive = entry.size() >= 3 && ((entry[0] | 0x20) >= 'a' && (entry[0] | 0x20) <= 'z') && entry[1] == ':' &&
+  const bool drive = entry.size() >= 3 && ascii_upper(entry[0]) >= 'A' && ascii_upper(entry[0]) <= 'Z' && entry[1] == ':' &&
                      is_separator_of_names(entry[2], rules);
   const bool server = entry.size() >= 2 && is_separator_of_names(entry[0], rules) &&
                       is_separator_of_names(entry[1], rules);
