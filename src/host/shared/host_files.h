@@ -13,7 +13,15 @@
 // through, to its target, and stays a link. While a file is open for
 // writing, an interrupt that ends the program leaves no half-written file:
 // on POSIX the signals wait, on Windows the file is removed. Keep the time
-// between opening and closing it short.
+// between opening and closing it short. A new file that an end nothing can
+// hold back left beside its target (SIGKILL, where the new file has a name
+// from the start) is known by the next write of that target and removed.
+//
+// Every folder a file is written into has the batch folder's rules below
+// (on POSIX): the user's own or the system's, writable by no one else
+// unless it is sticky. A link there is followed only when it is the user's
+// own or root's, and another user's file there is never replaced. A bare
+// name is read only where no other account could have put the file.
 //
 // The host file that stands for \do.bat is another program's to read (the
 // wrapper's), in a folder that program made for it. Its folder is opened
