@@ -80,8 +80,9 @@ TEST(StoreCommands, ImportFromStandardInputMakesTheStore) {
 // --check N looks at the stored path as the command processor sets it.
 TEST(StoreCommands, CheckOfAStoredPathSubstitutesItsVariablesFirst) {
   VirtualMachine vm;
-  vm.dos.names_ignore_case = false;
-  vm.dos.environment = {"PATH=/usr/bin", "HOME=" + vm.drive_path("home").string()};
+  // The host's own rules, so that the drive's folder names an absolute entry.
+  vm.dos.names_ignore_case = std::filesystem::path::preferred_separator == '\\';
+  vm.dos.environment = {"PATH=" + vm.drive_path("").string(), "HOME=" + vm.drive_path("home").string()};
   std::filesystem::create_directory(vm.drive_path("home"));
   vm.write_drive_file("PATH.CFG", editor_store({"%HOME%;%PATH%;%HOME%/"}));
   EXPECT_EQ(run_host_words(vm, {"--check", "1"}), 1);
