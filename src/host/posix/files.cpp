@@ -294,6 +294,12 @@ void remove_leftovers(int folder, const std::string& target, bool holding_target
   while (const dirent* entry = ::readdir(entries)) {
     const std::string name = entry->d_name;
     if (!is_name_beside(name, target) && !(holding_target_lock && name == "." + target + ".new")) continue;
+    // Nothing but a regular file of the user's own is opened, so that a
+    // device of that name is never touched.
+    struct stat entry_status {};
+    if (::fstatat(folder, name.c_str(), &entry_status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(entry_status.st_mode) ||
+        entry_status.st_uid != ::geteuid())
+      continue;
     Descriptor left(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat status {};
     if (!left || ::fstat(left.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
