@@ -156,8 +156,7 @@ class DosServices {
   [[noreturn]] void fail(std::string message);
 };
 
-// Copies the program's own PATH variable (missing: empty) into the working
-// PATH buffer.
-void read_current_path(DosServices& dos, std::string& working_path);
+// The program's own PATH variable; empty when it is missing.
+std::string current_path(DosServices& dos);
 
 }  // namespace tl

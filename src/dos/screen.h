@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "dos/keys.h"
+#include "dos/attributes.h"
 
 namespace tl {
 
@@ -21,7 +21,7 @@ enum class Tone : std::uint8_t {
 
 struct Cell {
   std::uint8_t character = ' ';
-  TextAttr attr = 0x07;
+  TextAttr attr = tl::attr(Colour::LightGrey);
   Tone tone = Tone::Host;
   friend bool operator==(const Cell&, const Cell&) = default;
 };

@@ -16,13 +16,14 @@
 #include "menu/quick_edit.h"
 #include "kit/window_kit.h"
 #include "dos/letter_case.h"
+#include "dos/program_title.h"
 
 namespace tl {
 
 namespace {
 
 // What --version prints on standard output.
-constexpr std::string_view host_version_line = "Trelvane " TRELVANE_VERSION "\n";
+const std::string host_version_line = std::string(program_title) + "\n";
 
 bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
@@ -53,7 +54,6 @@ Command recognise_command(std::string argument) {
 void run_trelvane(Machine& machine, const std::vector<std::string>& words) {
   WindowKit kit(machine);
   HelpSettings help;
-  std::string working_path;
 
   set_up_program_help(kit, help, path_menu_help_category);
   write_exit_batch(machine);
@@ -72,18 +72,18 @@ void run_trelvane(Machine& machine, const std::vector<std::string>& words) {
     case Command::SizeReport:
       machine.dos().require_memory();
       machine.dos().require_full_screen();
-      show_size_report(kit, working_path);
+      show_size_report(kit);
     case Command::QuickEdit:
       machine.dos().require_full_screen();
       quick_edit_path(kit, help);
     case Command::ShowPath:
-      show_path(machine, working_path);
+      show_path(machine);
     case Command::SetNewPath:
       write_path_batch(machine, new_path_argument(machine.dos(), argument));
     case Command::AppendDirectory:
-      append_directory(machine, working_path, directory);
+      append_directory(machine, directory);
     case Command::DeleteDirectory:
-      delete_directory(machine, working_path, directory);
+      delete_directory(machine, directory);
     case Command::MenuEditor:
     case Command::PathMenu:
       break;

@@ -2,6 +2,7 @@
 
 #include "dos/letter_case.h"
 #include "batch/batch_file.h"
+#include "dos/program_title.h"
 
 namespace tl {
 
@@ -24,20 +25,20 @@ const std::string& require_directory(Machine& machine, const std::optional<std::
 
 }  // namespace
 
-void show_path(Machine& machine, std::string& working_path) {
-  read_current_path(machine.dos(), working_path);
+void show_path(Machine& machine) {
+  const std::string working_path = current_path(machine.dos());
   ConsoleIo& console = machine.console();
   console.set_text_colour(title_colour);
-  console.write("\n\r Trelvane " TRELVANE_VERSION "\n\r");
+  console.write("\n\r " + std::string(program_title) + "\n\r");
   console.set_text_colour(path_label_colour);
   console.write("\n\r  PATH = ");
   console.write_standard_output(working_path + "\n");
   machine.dos().exit(show_path_exit_code);
 }
 
-void append_directory(Machine& machine, std::string& working_path, const std::optional<std::string>& directory) {
+void append_directory(Machine& machine, const std::optional<std::string>& directory) {
   const std::string& name = require_directory(machine, directory, "/A");
-  read_current_path(machine.dos(), working_path);
+  std::string working_path = current_path(machine.dos());
   working_path += ';';
   working_path += name;
   write_path_batch(machine, working_path);
@@ -62,9 +63,9 @@ void remove_first_match(std::string& text, const std::string& pattern, bool igno
   }
 }
 
-void delete_directory(Machine& machine, std::string& working_path, const std::optional<std::string>& directory) {
+void delete_directory(Machine& machine, const std::optional<std::string>& directory) {
   const std::string& name = require_directory(machine, directory, "/D");
-  read_current_path(machine.dos(), working_path);
+  std::string working_path = current_path(machine.dos());
   working_path += ';';
   remove_first_match(working_path, name + ";", machine.dos().file_names_ignore_case());
   write_path_batch(machine, working_path);

@@ -10,14 +10,12 @@
 namespace tl {
 
 // Shows the title and the current PATH; exit code 1.
-[[noreturn]] void show_path(Machine& machine, std::string& working_path);
+[[noreturn]] void show_path(Machine& machine);
 // The current PATH, ";" and the directory, as the new PATH.
-[[noreturn]] void append_directory(Machine& machine, std::string& working_path,
-                                   const std::optional<std::string>& directory);
+[[noreturn]] void append_directory(Machine& machine, const std::optional<std::string>& directory);
 // The current PATH and ";", less the first match of the directory and ";",
 // as the new PATH.
-[[noreturn]] void delete_directory(Machine& machine, std::string& working_path,
-                                   const std::optional<std::string>& directory);
+[[noreturn]] void delete_directory(Machine& machine, const std::optional<std::string>& directory);
 
 // The text of /D: the first occurrence of `pattern` in `text` that begins
 // an entry (at the start or just after a ";") removed; letters compared

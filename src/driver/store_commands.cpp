@@ -128,7 +128,7 @@ std::string read_whole_text(DosServices& dos, const std::string& name) {
     MenuStore store;
     path = dos.substitute_variables(without_trailing_blanks(stored_path_or_end(dos, store, "--check", word)));
   } else {
-    read_current_path(dos, path);
+    path = current_path(dos);
   }
   const auto findings = check_path(path, path_rules(dos.file_names_ignore_case()),
                                    [&dos](const std::string& entry) { return dos.path_entry_facts(entry); });

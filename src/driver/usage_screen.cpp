@@ -1,5 +1,7 @@
 #include "driver/usage_screen.h"
 
+#include "dos/program_title.h"
+
 namespace tl {
 
 // "Trelvane" in double verticals and single horizontals, a fine rule under
@@ -16,7 +18,10 @@ const std::array<std::string_view, 7> usage_banner = {
     "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD",
 };
 
-const std::string_view usage_version_line = "\n    " TRELVANE_VERSION;
+namespace {
+const std::string usage_version_text = "\n    " + std::string(program_version);
+}  // namespace
+const std::string_view usage_version_line = usage_version_text;
 
 const std::array<std::string_view, 11> usage_lines = {
     "\n\n\n            Usage:   TL [option/path] [path]         ",

@@ -5,6 +5,7 @@
 
 #include "dos/dos_services.h"
 #include "environment/environment_locator.h"
+#include "dos/program_title.h"
 
 namespace tl {
 
@@ -23,21 +24,21 @@ constexpr int window_left = 7;
 constexpr int window_bottom = 20;
 constexpr int window_right = 72;
 constexpr BorderStyle window_border = BorderStyle::SingleLine;
-constexpr TextAttr window_border_attr = 0x04;    // red on black
-constexpr TextAttr window_interior_attr = 0x00;  // black on black
+constexpr TextAttr window_border_attr = attr(Colour::Red, Colour::Black);
+constexpr TextAttr window_interior_attr = attr(Colour::Black, Colour::Black);
 
-constexpr TextAttr yellow = 0x0E;
-constexpr TextAttr green = 0x02;
-constexpr TextAttr blue = 0x01;
-constexpr TextAttr cyan = 0x03;
-constexpr TextAttr magenta = 0x05;
+constexpr TextAttr yellow = attr(Colour::Yellow);
+constexpr TextAttr green = attr(Colour::Green);
+constexpr TextAttr blue = attr(Colour::Blue);
+constexpr TextAttr cyan = attr(Colour::Cyan);
+constexpr TextAttr magenta = attr(Colour::Magenta);
 
 constexpr std::uint8_t full_block = 0xDB;
 constexpr std::uint8_t light_shade = 0xB1;  // the bar's free cells
 
 constexpr int title_row = 4;
 constexpr int title_column = 23;
-constexpr const char* title = "Trelvane " TRELVANE_VERSION;
+constexpr std::string_view title = program_title;
 
 constexpr int line_column = 10;
 constexpr int path_row = 6;
@@ -98,47 +99,32 @@ float fraction_used(const EnvironmentInfo& info) {
 
 void print_line(WindowKit& kit, int row, const ReportLine& line) { kit.print_at(row, line_column, green, line.data()); }
 
-}  // namespace
-
-void show_size_report(WindowKit& kit, std::string& working_path) {
-  Machine& machine = kit.machine();
-  DosServices& dos = machine.dos();
-  EnvironmentInfo info;
-
-  machine.console().clear_screen();
-  locate_environment(dos, info);
-  read_current_path(dos, working_path);
-
-  const float fraction = fraction_used(info);
+// The report's lines of text, at their rows.
+void print_report_lines(WindowKit& kit, const EnvironmentInfo& info, const std::string& path, float fraction) {
   ReportLine path_line{}, segment_line{}, size_line{}, used_line{}, free_line{}, fraction_line{};
-  std::snprintf(path_line.data(), path_line.size(), "PATH = %s", shown_path(working_path).c_str());
+  std::snprintf(path_line.data(), path_line.size(), "PATH = %s", shown_path(path).c_str());
   std::snprintf(segment_line.data(), segment_line.size(), "Active environment begins = %X:0 Hex", unsigned{info.segment});
   std::snprintf(size_line.data(), size_line.size(), "Size of environment       = %u bytes", unsigned{info.size});
   std::snprintf(used_line.data(), used_line.size(), "Used bytes                = %u", unsigned{info.used});
   std::snprintf(free_line.data(), free_line.size(), "Free bytes                = %u",
                 static_cast<unsigned>(info.size - info.used));
   std::snprintf(fraction_line.data(), fraction_line.size(), "Environment Used = %f", static_cast<double>(fraction));
-
-  // Should the window not open, the report is drawn all the same.
-  kit.open_window(Rect{window_top, window_left, window_bottom, window_right}, window_border, window_border_attr,
-                  window_interior_attr);
-
-  kit.print_at(title_row, title_column, yellow, title);
   print_line(kit, path_row, path_line);
   print_line(kit, segment_row, segment_line);
   print_line(kit, size_row, size_line);
   print_line(kit, used_row, used_line);
   print_line(kit, free_row, free_line);
+  print_line(kit, fraction_row, fraction_line);
+}
+
+// The bar fills from the left, one cell for each threshold 0.02, 0.04, ...
+// that the fraction reaches. The threshold is a float raised as `t +=
+// 0.02` raises one: the sum is formed with the constant and rounded to
+// single precision when it is stored, so the 25th threshold lies just
+// above 0.5 and the 50th just below 1.
+void draw_bar(WindowKit& kit, float fraction) {
   kit.print_at(bar_row, bar_first_column, blue, std::string(bar_cells, static_cast<char>(light_shade)));
   kit.print_at(scale_row, bar_first_column, cyan, scale);
-  print_line(kit, fraction_row, fraction_line);
-  for (const LegendText& item : legend) kit.print_at(item.row, item.column, item.attr, item.text);
-
-  // The bar fills from the left, one cell for each threshold 0.02, 0.04, ...
-  // that the fraction reaches. The threshold is a float raised as `t +=
-  // 0.02` raises one: the sum is formed with the constant and rounded to
-  // single precision when it is stored, so the 25th threshold lies just
-  // above 0.5 and the 50th just below 1.
   float threshold = first_threshold;
   for (int column = bar_first_column; column <= bar_last_column; ++column) {
     if (fraction >= threshold) {
@@ -146,6 +132,27 @@ void show_size_report(WindowKit& kit, std::string& working_path) {
       threshold = static_cast<float>(threshold + threshold_step);
     }
   }
+}
+
+}  // namespace
+
+void show_size_report(WindowKit& kit) {
+  Machine& machine = kit.machine();
+  DosServices& dos = machine.dos();
+  EnvironmentInfo info;
+
+  machine.console().clear_screen();
+  locate_environment(dos, info);
+  const std::string path = current_path(dos);
+  const float fraction = fraction_used(info);
+
+  // Should the window not open, the report is drawn all the same.
+  kit.open_window(Rect{window_top, window_left, window_bottom, window_right}, window_border, window_border_attr,
+                  window_interior_attr);
+  kit.print_at(title_row, title_column, yellow, title);
+  print_report_lines(kit, info, path, fraction);
+  for (const LegendText& item : legend) kit.print_at(item.row, item.column, item.attr, item.text);
+  draw_bar(kit, fraction);
 
   kit.set_cursor(cursor_row, cursor_column);
   dos.exit(size_report_exit_code);

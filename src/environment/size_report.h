@@ -9,6 +9,6 @@
 namespace tl {
 
 // Draws the report and ends the run with exit code 0, leaving it on screen.
-[[noreturn]] void show_size_report(WindowKit& kit, std::string& working_path);
+[[noreturn]] void show_size_report(WindowKit& kit);
 
 }  // namespace tl

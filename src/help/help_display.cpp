@@ -72,59 +72,77 @@ int move_to_page(HelpFileReader& file, long category_start, int wanted) {
   return breaks;
 }
 
+// Where the help stands: the start of the category in the file, and the
+// page shown.
+struct HelpPlace {
+  long category_start = 0;
+  int page = 0;
+};
+
+// Shows the page from the file's position up to its page break or the
+// category's end; true when another page follows.
+bool show_help_page(WindowKit& kit, const HelpSettings& help, HelpFileReader& file, HelpTextState& text) {
+  text.unit_count = 0;
+  text.column_count = 0;
+  for (;;) {
+    const HelpUnit unit = file.read_unit();
+    const HelpUnitKind kind = help_unit_kind(unit);
+    if (kind == HelpUnitKind::CategoryEnd) return false;
+    if (kind == HelpUnitKind::PageBreak) return true;
+    render_help_line(kit, help, text, unit.bytes);
+  }
+}
+
+// The selection among the page's cross-references. True when one was
+// chosen: the help goes to the first page of its category, or, when the
+// file has no such category, says so and goes to the first page of its own.
+bool follow_reference(WindowKit& kit, const HelpSettings& help, HelpFileReader& file, HelpTextState& text,
+                      HelpPlace& place, bool next_page) {
+  const int chosen = select_help_reference(kit, help, text.references, place.page > 0, next_page);
+  if (chosen == no_help_reference) {
+    text.references.clear();
+    return false;
+  }
+  const HelpReference& reference = text.references[static_cast<std::size_t>(chosen)];
+  if (const auto found = find_help_category(file, reference.text))
+    place.category_start = *found;
+  else
+    show_message(kit, help, text,
+                 std::string(category_not_found_text) + reference.text + std::string(press_a_key_text));
+  file.seek(place.category_start);
+  place.page = 0;
+  return true;
+}
+
+// Waits on the page shown until it is left: false for Esc, true when
+// another page or category is to be shown.
+bool wait_on_page(WindowKit& kit, const HelpSettings& help, HelpFileReader& file, HelpTextState& text,
+                  HelpPlace& place, bool next_page) {
+  for (;;) {
+    write_page_indicator(kit, help, place.page, next_page);
+    if (!text.references.empty() && follow_reference(kit, help, file, text, place, next_page)) return true;
+    const KeyCode key = kit.read_key();
+    if (key == key::Esc) {
+      kit.clear_key_queue();
+      return false;
+    }
+    if (key != key::PgUp && key != key::PgDn) continue;
+    const int reached = move_to_page(file, place.category_start, key == key::PgUp ? place.page - 1 : place.page + 1);
+    if (reached == place.page) continue;
+    place.page = reached;
+    return true;
+  }
+}
+
 // Shows the category that starts at `start`, page by page, until Esc.
 void show_category(WindowKit& kit, const HelpSettings& help, HelpFileReader& file, long start) {
   HelpTextState text;
   text.text_attr = help.text_attr;
-  long category_start = start;
-  int page = 0;
-  file.seek(category_start);
-
+  HelpPlace place{start, 0};
+  file.seek(start);
   for (;;) {
-    // Read and show the page up to its page break or the category's end.
-    text.unit_count = 0;
-    text.column_count = 0;
-    bool next_page = false;
-    for (;;) {
-      const HelpUnit unit = file.read_unit();
-      const HelpUnitKind kind = help_unit_kind(unit);
-      if (kind == HelpUnitKind::CategoryEnd) break;
-      if (kind == HelpUnitKind::PageBreak) {
-        next_page = true;
-        break;
-      }
-      render_help_line(kit, help, text, unit.bytes);
-    }
-
-    // Wait on the page until it is left.
-    for (;;) {
-      write_page_indicator(kit, help, page, next_page);
-      if (!text.references.empty()) {
-        const int chosen = select_help_reference(kit, help, text.references, page > 0, next_page);
-        if (chosen != no_help_reference) {
-          const HelpReference& reference = text.references[static_cast<std::size_t>(chosen)];
-          if (const auto found = find_help_category(file, reference.text))
-            category_start = *found;
-          else
-            show_message(kit, help, text, std::string(category_not_found_text) + reference.text +
-                                              std::string(press_a_key_text));
-          file.seek(category_start);
-          page = 0;
-          break;
-        }
-        text.references.clear();
-      }
-      const KeyCode key = kit.read_key();
-      if (key == key::Esc) {
-        kit.clear_key_queue();
-        return;
-      }
-      if (key != key::PgUp && key != key::PgDn) continue;
-      const int reached = move_to_page(file, category_start, key == key::PgUp ? page - 1 : page + 1);
-      if (reached == page) continue;
-      page = reached;
-      break;
-    }
+    const bool next_page = show_help_page(kit, help, file, text);
+    if (!wait_on_page(kit, help, file, text, place, next_page)) return;
     kit.window_clear(help.window_attr);
     text.references.clear();
   }
@@ -164,7 +182,7 @@ void show_help(WindowKit& kit, const HelpSettings& help) {
 
   if (kit.open_window(Rect{help.top, help.left, help.bottom, help.right}, help.border_style, help.window_attr,
                       help.window_attr)) {
-    if (help.title) kit.set_title(help_title, TitlePosition::Centred, help.window_attr);
+    if (help.show_title) kit.set_title(help_title, TitlePosition::Centred, help.window_attr);
     if (help.open_routine) help.open_routine();
     const MouseMode mouse_mode = kit.mouse_mode();
     kit.set_mouse_mode(MouseMode::Keys);

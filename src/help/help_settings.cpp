@@ -8,14 +8,14 @@ namespace tl {
 namespace {
 
 constexpr std::string_view program_help_file = "PATH.HLP";
-constexpr TextAttr help_window_attr = 0x4E;  // yellow on red
-constexpr TextAttr help_text_attr = 0x4F;    // bright white on red
+constexpr TextAttr help_window_attr = attr(Colour::Yellow, Colour::Red);
+constexpr TextAttr help_text_attr = attr(Colour::White, Colour::Red);
 constexpr int help_window_top = 1;
 constexpr int help_window_left = 1;
 constexpr int help_window_bottom = 23;
 constexpr int help_window_right = 78;
 constexpr BorderStyle help_border_style = BorderStyle::SingleLine;
-constexpr int help_title_shown = 1;
+constexpr bool help_title_shown = true;
 
 }  // namespace
 
@@ -36,14 +36,14 @@ bool define_help(WindowKit& kit, HelpSettings& help, std::string_view file_name,
 }
 
 bool define_help_window(HelpSettings& help, int top, int left, int bottom, int right, BorderStyle style,
-                        int title) {
+                        bool show_title) {
   if (!help.defined) return false;
   help.top = static_cast<std::uint8_t>(top);
   help.left = static_cast<std::uint8_t>(left);
   help.bottom = static_cast<std::uint8_t>(bottom);
   help.right = static_cast<std::uint8_t>(right);
   help.border_style = style;
-  help.title = static_cast<std::uint8_t>(title);
+  help.show_title = show_title;
   return true;
 }
 

@@ -25,7 +25,7 @@ struct HelpSettings {
   std::uint8_t bottom = 21;
   std::uint8_t right = 71;
   BorderStyle border_style = BorderStyle::SingleLine;
-  std::uint8_t title = 1;
+  bool show_title = true;
 };
 
 // Binds the hot key to the help display and records the settings.
@@ -34,7 +34,7 @@ bool define_help(WindowKit& kit, HelpSettings& help, std::string_view file_name,
                  std::function<void()> open_routine);
 // Records the help window; nothing before `define_help`.
 bool define_help_window(HelpSettings& help, int top, int left, int bottom, int right, BorderStyle style,
-                        int title);
+                        bool show_title);
 // Makes the category current (and the active window's); nothing before
 // `define_help`.
 void set_help_category(WindowKit& kit, const HelpSettings& help, int category);

@@ -35,12 +35,6 @@ constexpr std::uint8_t erase_screen = 'S';
 constexpr std::uint8_t erase_window = 'W';
 constexpr int repeat_limit = 127;
 
-// Attribute bits.
-constexpr TextAttr foreground_bits = 0x07;
-constexpr TextAttr intensity_bit = 0x08;
-constexpr TextAttr background_bits = 0x70;
-constexpr TextAttr blink_bit = 0x80;
-
 // The raw argument bytes that follow each sequence's letter.
 int argument_count(std::uint8_t letter) {
   switch (letter) {

@@ -17,11 +17,11 @@ constexpr std::uint8_t full_block = 0xDB;
 constexpr std::uint8_t upper_half_block = 0xDF;
 constexpr std::uint8_t lower_half_block = 0xDC;
 
-constexpr TextAttr field_attr = 0x01;      // blue on black
-constexpr TextAttr bar_attr = 0x07;        // light grey
-constexpr TextAttr bar_shadow_attr = 0x08; // dark grey
-constexpr TextAttr bar_light_attr = 0x0F;  // white
-constexpr TextAttr footer_attr = 0x70;     // black on light grey
+constexpr TextAttr field_attr = attr(Colour::Blue, Colour::Black);
+constexpr TextAttr bar_attr = attr(Colour::LightGrey);
+constexpr TextAttr bar_shadow_attr = attr(Colour::DarkGrey);
+constexpr TextAttr bar_light_attr = attr(Colour::White);
+constexpr TextAttr footer_attr = attr(Colour::Black, Colour::LightGrey);
 
 struct BackgroundFill {
   int top;
@@ -56,7 +56,9 @@ constexpr int last_stripe_row = 24;
 constexpr int stripes_per_row = 5;
 constexpr int stripe_spacing = 16;
 constexpr int stripe_shift_on_first_row = 0;
-constexpr std::array<TextAttr, 7> stripe_attrs = {0x09, 0x02, 0x0B, 0x0F, 0x0B, 0x02, 0x09};
+constexpr std::array<TextAttr, 7> stripe_attrs = {
+    attr(Colour::LightBlue), attr(Colour::Green), attr(Colour::LightCyan), attr(Colour::White),
+    attr(Colour::LightCyan), attr(Colour::Green), attr(Colour::LightBlue)};
 
 constexpr int footer_row = 23;
 constexpr int footer_column = 26;
@@ -91,17 +93,13 @@ void draw_stripes(WindowKit& kit) {
 constexpr int page_left = 0;
 constexpr int page_right = 79;
 constexpr BorderStyle page_border_style = BorderStyle::DoubleVertical;
-constexpr TextAttr page_border_attr = 0x1E;   // yellow on blue
-constexpr TextAttr page_text_attr = 0x1F;     // bright white on blue
-constexpr TextAttr page_title_attr = 0x1A;    // light green on blue
+constexpr TextAttr page_border_attr = attr(Colour::Yellow, Colour::Blue);
+constexpr TextAttr page_text_attr = attr(Colour::White, Colour::Blue);
+constexpr TextAttr page_title_attr = attr(Colour::LightGreen, Colour::Blue);
 
 // The console's raw read gives these for the keys the pager knows.
 constexpr int extended_key = 0;
-constexpr int escape_character = 27;
-constexpr int scan_up = 0x48;
-constexpr int scan_page_up = 0x49;
-constexpr int scan_down = 0x50;
-constexpr int scan_page_down = 0x51;
+constexpr int escape_character = key_character(key::Esc);
 
 // Opens the page's window with its title and writes its text; false when
 // the window cannot be opened.
@@ -148,10 +146,10 @@ void run_info_pager(WindowKit& kit, std::span<const InfoPage> pages) {
   for (;;) {
     const int key = keyboard.read_raw();
     if (key == extended_key) {
-      const int scan = keyboard.read_raw();
-      if (scan == scan_up || scan == scan_page_up)
+      const int scan_code = keyboard.read_raw();
+      if (scan_code == scan::Up || scan_code == scan::PgUp)
         ++page;
-      else if (scan == scan_down || scan == scan_page_down)
+      else if (scan_code == scan::Down || scan_code == scan::PgDn)
         --page;
     }
     if (key == escape_character) end_run(machine);

@@ -75,9 +75,9 @@ int FormInput::read() {
 
   const int last = static_cast<int>(fields_.size()) - 1;
   for (;;) {
-    std::int16_t end_flag = 0;
-    const KeyCode key = hook_ ? hook_(end_flag) : kit_.read_key();
-    if (end_flag) {
+    bool ends_form = false;
+    const KeyCode key = hook_ ? hook_(ends_form) : kit_.read_key();
+    if (ends_form) {
       if (accept(key) == form_accepted) return form_accepted;
       continue;
     }

@@ -33,9 +33,9 @@ inline constexpr char mask_any_printable = '*';
 
 class FormInput {
  public:
-  // Reads one key instead of the form; setting the flag to 1 ends the form
-  // as accepted with that key, once the field under edit passes its check.
-  using KeyHook = std::function<KeyCode(std::int16_t& end_flag)>;
+  // Reads one key instead of the form; setting `ends_form` ends the form as
+  // accepted with that key, once the field under edit passes its check.
+  using KeyHook = std::function<KeyCode(bool& ends_form)>;
 
   // Begins a form in the active window: fields not under edit in
   // `field_attr`, the field under edit and what is typed in `edit_attr`.

@@ -302,7 +302,7 @@ KeyCode WindowKit::next_input(bool mouse_moves) {
 
 KeyCode WindowKit::read_key() {
   for (;;) {
-    if (const auto queued = key_queue_.take()) return *queued;
+    if (const auto queued = key_queue_.pop()) return *queued;
     const KeyCode key = next_input(true);
     if (!run_hot_key(key)) return key;
   }

@@ -24,9 +24,9 @@ constexpr int field_width = 70;
 
 }  // namespace
 
-KeyCode f10_key_hook(WindowKit& kit, std::int16_t& end_flag) {
+KeyCode f10_key_hook(WindowKit& kit, bool& ends_form) {
   const KeyCode key = kit.read_key();
-  end_flag = key == key::F10 ? 1 : 0;
+  ends_form = key == key::F10;
   return key;
 }
 
@@ -36,7 +36,7 @@ void run_editor_forms(WindowKit& kit, const std::function<void(FormInput&)>& def
   do {
     FormInput form(kit, editor_field_attr, editor_edit_attr);
     define_fields(form);
-    form.set_key_hook([&kit](std::int16_t& end_flag) { return f10_key_hook(kit, end_flag); }, last_key);
+    form.set_key_hook([&kit](bool& ends_form) { return f10_key_hook(kit, ends_form); }, last_key);
     result = form.read();
     // Accepted with Enter on the last field or Ctrl+Enter: a new form over
     // the accepted texts.

@@ -5,6 +5,7 @@
 
 #include "batch/batch_file.h"
 #include "kit/pick_list.h"
+#include "dos/program_title.h"
 
 namespace tl {
 
@@ -14,27 +15,29 @@ namespace {
 // (double horizontal, single vertical).
 constexpr Rect frame{6, 2, 12, 77};
 constexpr BorderStyle frame_style = BorderStyle::DoubleHorizontal;
-constexpr TextAttr frame_attr = 0x1E;  // yellow on blue
+constexpr TextAttr frame_attr = attr(Colour::Yellow, Colour::Blue);
 
-// The texts on the frame.
+// The texts on the frame: the program's name, its version after it, and
+// the keys.
 struct FrameText {
   int row;
   int column;
   TextAttr attr;
-  std::string_view text;
+  std::string text;
 };
-constexpr FrameText frame_texts[] = {
-    {6, 29, 0x14, " Trelvane"},                  // red on blue
-    {6, 38, 0x1A, " " TRELVANE_VERSION " "},     // light green on blue
-    {12, 50, 0x1A, "[CR] Selects [ESC] Exits"},  // light green on blue
+const FrameText frame_texts[] = {
+    {6, 29, attr(Colour::Red, Colour::Blue), " " + std::string(program_name)},
+    {6, 29 + 1 + static_cast<int>(program_name.size()), attr(Colour::LightGreen, Colour::Blue),
+     " " + std::string(program_version) + " "},
+    {12, 50, attr(Colour::LightGreen, Colour::Blue), "[CR] Selects [ESC] Exits"},
 };
 
 // The list over the frame's inside, without a border of its own.
-constexpr TextAttr entry_attr = 0x1B;  // light cyan on blue
-constexpr TextAttr bar_attr = 0x0F;    // white on black
+constexpr TextAttr entry_attr = attr(Colour::LightCyan, Colour::Blue);
+constexpr TextAttr bar_attr = attr(Colour::White, Colour::Black);
 constexpr int first_entry = 0;
 
-constexpr std::string_view aborted_message = "\n Trelvane Aborted by [ESC] key\n";
+const std::string aborted_message = "\n " + std::string(program_name) + " Aborted by [ESC] key\n";
 
 }  // namespace
 

@@ -2,13 +2,16 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/dos_memory_image.h"
 #include "driver/dispatch.h"
 #include "host/virtual/machine.h"
+#include "support/picture.h"
 
 using namespace std::string_view_literals;
 using tl::test::DosMemoryImage;
+using tl::testing::repeated;
 
 namespace {
 
@@ -64,13 +67,10 @@ TEST(SizeReport, DrawsEveryElementAndLeavesTheReportOnTheScreen) {
   EXPECT_EQ(vm.screen.cursor_column(), 1);
 
   // The window: a single red frame over 2,7 - 20,72, black inside.
-  EXPECT_EQ(vm.screen.character(2, 7), 0xDA);
-  EXPECT_EQ(vm.screen.character(2, 72), 0xBF);
-  EXPECT_EQ(vm.screen.character(20, 7), 0xC0);
-  EXPECT_EQ(vm.screen.character(20, 72), 0xD9);
-  EXPECT_EQ(vm.screen.character(2, 40), 0xC4);
-  EXPECT_EQ(vm.screen.character(11, 7), 0xB3);
-  EXPECT_EQ(vm.screen.character(11, 72), 0xB3);
+  EXPECT_EQ(vm.screen.glyphs(2, 7, 66), "┌" + repeated("─", 64) + "┐");
+  EXPECT_EQ(vm.screen.glyphs(20, 7, 66), "└" + repeated("─", 64) + "┘");
+  EXPECT_EQ(vm.screen.picture(3, 7, 19, 7), std::vector<std::string>(17, "│"));
+  EXPECT_EQ(vm.screen.picture(3, 72, 19, 72), std::vector<std::string>(17, "│"));
   for (const auto& [row, column] : {std::pair{2, 7}, {2, 72}, {20, 7}, {20, 72}, {11, 7}, {11, 72}, {20, 40}})
     EXPECT_EQ(vm.screen.attr(row, column), 0x04) << row << "," << column;
   EXPECT_EQ(vm.screen.attr(3, 8), 0x00);

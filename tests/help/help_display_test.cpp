@@ -238,7 +238,7 @@ TEST(HelpDisplay, AFrameTooShortForTheIndicatorGetsNone) {
   HelpBench bench;
   bench.help_file(three_pages);
   bench.vm.press(key::F1);
-  bench.run(1, [](WindowKit&, HelpSettings& help) { define_help_window(help, 1, 1, 23, 61, BorderStyle::SingleLine, 1); });
+  bench.run(1, [](WindowKit&, HelpSettings& help) { define_help_window(help, 1, 1, 23, 61, BorderStyle::SingleLine, true); });
   EXPECT_EQ(bench.vm.screen.text(23, 2, 59), frame_line.substr(0, 59));
   EXPECT_EQ(bench.vm.screen.character(23, 61), 0xD9);
 }
@@ -247,7 +247,7 @@ TEST(HelpDisplay, ADoubleFrameCarriesItsOwnDashes) {
   HelpBench bench;
   bench.help_file(three_pages);
   bench.vm.press(key::F1);
-  bench.run(1, [](WindowKit&, HelpSettings& help) { define_help_window(help, 1, 1, 23, 78, BorderStyle::DoubleLine, 0); });
+  bench.run(1, [](WindowKit&, HelpSettings& help) { define_help_window(help, 1, 1, 23, 78, BorderStyle::DoubleLine, false); });
   EXPECT_EQ(bench.indicator(), std::string(5, static_cast<char>(0xCD)) + "PgDn");
   EXPECT_EQ(bench.vm.screen.text(1, 36, 8), std::string(8, static_cast<char>(0xCD)));  // no title
 }

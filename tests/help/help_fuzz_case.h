@@ -27,7 +27,7 @@ namespace tl::fuzz {
 struct HelpWindowShape {
   int top, left, bottom, right;
   int style;  // a border style's code, good or bad
-  int title;
+  bool title;
 };
 
 inline constexpr std::array<HelpWindowShape, 16> help_window_shapes = {{

@@ -8,9 +8,12 @@
 #include "info/info_pager.h"
 #include "info/info_pages.h"
 #include "host/virtual/machine.h"
+#include "support/picture.h"
 
 namespace tl {
 namespace {
+
+using testing::repeated;
 
 constexpr TextAttr border_attr = 0x1E;
 constexpr TextAttr text_attr = 0x1F;
@@ -100,25 +103,28 @@ TEST(InfoBackground, BarsSideColumnsAndFooter) {
   ASSERT_TRUE(vm.script_ran_out);
   EXPECT_EQ(shown_page(vm), 0);
 
-  struct CellCase {
+  // Bars of three rows at the top and the bottom, side columns between
+  // them, the striped field of light crosses inside, the footer.
+  std::vector<std::string> expected{"┼" + repeated("▄", 78) + "┼", repeated("█", 80), "█" + repeated("▀", 78) + "█"};
+  for (int row = 3; row <= 21; ++row) expected.push_back("█" + repeated("┼", 78) + "█");
+  expected.push_back("█" + repeated("▄", 78) + "█");
+  expected.push_back(repeated("█", 26) + "↑↓ PgUp PgDn     [ESC] Exits" + repeated("█", 26));
+  expected.push_back(repeated("▀", 80));
+  EXPECT_EQ(vm.screen.picture(), expected);
+
+  struct CellAttr {
     int row;
     int column;
-    std::uint8_t character;
     TextAttr attr;
   };
-  const std::vector<CellCase> cells = {
-      {0, 0, 0xC5, 0x01},  {0, 1, 0xDC, 0x0F},  {0, 78, 0xDC, 0x0F},  {0, 79, 0xC5, 0x01},
-      {1, 0, 0xDB, 0x07},  {1, 40, 0xDB, 0x07}, {1, 79, 0xDB, 0x07},  {2, 0, 0xDB, 0x07},
-      {2, 1, 0xDF, 0x08},  {2, 78, 0xDF, 0x08}, {2, 79, 0xDB, 0x07},  {12, 0, 0xDB, 0x07},
-      {12, 79, 0xDB, 0x07}, {22, 0, 0xDB, 0x07}, {22, 1, 0xDC, 0x0F}, {22, 78, 0xDC, 0x0F},
-      {22, 79, 0xDB, 0x07}, {23, 0, 0xDB, 0x07}, {23, 25, 0xDB, 0x07}, {23, 26, 0x18, 0x70},
-      {23, 27, 0x19, 0x70}, {23, 53, 's', 0x70}, {23, 54, 0xDB, 0x07}, {23, 79, 0xDB, 0x07},
-      {24, 0, 0xDF, 0x08}, {24, 40, 0xDF, 0x08}, {24, 79, 0xDF, 0x08},
+  const std::vector<CellAttr> cells = {
+      {0, 0, 0x01},   {0, 1, 0x0F},   {0, 78, 0x0F},  {0, 79, 0x01},  {1, 0, 0x07},   {1, 40, 0x07},  {1, 79, 0x07},
+      {2, 0, 0x07},   {2, 1, 0x08},   {2, 78, 0x08},  {2, 79, 0x07},  {12, 0, 0x07},  {12, 79, 0x07}, {22, 0, 0x07},
+      {22, 1, 0x0F},  {22, 78, 0x0F}, {22, 79, 0x07}, {23, 0, 0x07},  {23, 25, 0x07}, {23, 26, 0x70}, {23, 27, 0x70},
+      {23, 53, 0x70}, {23, 54, 0x07}, {23, 79, 0x07}, {24, 0, 0x08},  {24, 40, 0x08}, {24, 79, 0x08},
   };
-  for (const CellCase& cell : cells) {
-    EXPECT_EQ(vm.screen.character(cell.row, cell.column), cell.character) << cell.row << "," << cell.column;
+  for (const CellAttr& cell : cells)
     EXPECT_EQ(vm.screen.attr(cell.row, cell.column), cell.attr) << cell.row << "," << cell.column;
-  }
   EXPECT_EQ(vm.screen.text(23, 26, 28), footer);
   for (int column = 26; column < 54; ++column) EXPECT_EQ(vm.screen.attr(23, column), 0x70);
 }

@@ -208,7 +208,7 @@ TEST(FormInput, InsertModeShowsABlockCursor) {
     for (int read = 0; read < 2; ++read) {
       FormInput form(kit, field_attr, edit_attr);
       form.define_field(1, 1, buffer, std::string(10, '*'), FieldEditMode::ReplaceOnFirstKey, 0);
-      form.set_key_hook([&kit](std::int16_t&) { return kit.read_key(); }, last);
+      form.set_key_hook([&kit](bool&) { return kit.read_key(); }, last);
       form.read();
     }
   });
@@ -229,9 +229,9 @@ TEST(FormInput, TheKeyHookEndsTheFormWithItsEndFlag) {
     FormInput form(kit, field_attr, edit_attr);
     form.define_field(1, 1, buffer, std::string(10, '*'), FieldEditMode::ReplaceOnFirstKey, 0);
     form.set_key_hook(
-        [&kit](std::int16_t& end_flag) {
+        [&kit](bool& ends_form) {
           const KeyCode key = kit.read_key();
-          end_flag = key == key::F2;
+          ends_form = key == key::F2;
           return key;
         },
         last);

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "host/virtual/machine.h"
+#include "support/picture.h"
 
 namespace tl {
 namespace {
+
+using testing::repeated;
 
 class WindowKitTest : public ::testing::Test {
  protected:
@@ -17,16 +20,14 @@ TEST_F(WindowKitTest, WindowDrawsItsFrameAndBlankInteriorAndGivesTheCellsBack) {
   vm.screen.fill(0, 0, 24, 79, '.', 0x07);
   vm.screen.set_cursor(20, 20);
   ASSERT_TRUE(kit.open_window(Rect{2, 7, 20, 72}, BorderStyle::SingleLine, 0x04, 0x00));
-  EXPECT_EQ(vm.screen.character(2, 7), 0xDA);
-  EXPECT_EQ(vm.screen.character(2, 40), 0xC4);
-  EXPECT_EQ(vm.screen.character(2, 72), 0xBF);
-  EXPECT_EQ(vm.screen.character(11, 7), 0xB3);
-  EXPECT_EQ(vm.screen.character(20, 7), 0xC0);
-  EXPECT_EQ(vm.screen.character(20, 72), 0xD9);
+  // The window and a cell of what is around it on every side.
+  std::vector<std::string> expected{repeated(".", 68), ".┌" + repeated("─", 64) + "┐."};
+  for (int row = 3; row < 20; ++row) expected.push_back(".│" + repeated(" ", 64) + "│.");
+  expected.push_back(".└" + repeated("─", 64) + "┘.");
+  expected.push_back(repeated(".", 68));
+  EXPECT_EQ(vm.screen.picture(1, 6, 21, 73), expected);
   EXPECT_EQ(vm.screen.attr(2, 7), 0x04);
-  EXPECT_EQ(vm.screen.character(3, 8), ' ');
   EXPECT_EQ(vm.screen.attr(3, 8), 0x00);
-  EXPECT_EQ(vm.screen.character(1, 7), '.');
   EXPECT_EQ(vm.screen.cursor_row(), 3);
   EXPECT_EQ(vm.screen.cursor_column(), 8);
 
@@ -37,18 +38,21 @@ TEST_F(WindowKitTest, WindowDrawsItsFrameAndBlankInteriorAndGivesTheCellsBack) {
 }
 
 TEST_F(WindowKitTest, EveryBorderStyleUsesItsCharacters) {
-  for (int code = 0; code < 5; ++code) {
-    const auto style = static_cast<BorderStyle>(code);
-    ASSERT_TRUE(kit.open_window(Rect{0, 0, 4, 9}, style, 0x1E, 0x1F));
-    const auto& chars = border_characters[static_cast<std::size_t>(code)];
-    EXPECT_EQ(vm.screen.character(0, 0), chars[TopLeft]);
-    EXPECT_EQ(vm.screen.character(0, 5), chars[Top]);
-    EXPECT_EQ(vm.screen.character(0, 9), chars[TopRight]);
-    EXPECT_EQ(vm.screen.character(2, 0), chars[LeftSide]);
-    EXPECT_EQ(vm.screen.character(2, 9), chars[RightSide]);
-    EXPECT_EQ(vm.screen.character(4, 0), chars[BottomLeft]);
-    EXPECT_EQ(vm.screen.character(4, 5), chars[Bottom]);
-    EXPECT_EQ(vm.screen.character(4, 9), chars[BottomRight]);
+  const struct {
+    BorderStyle style;
+    std::string top, side, bottom;  // a row of the frame, 10 cells
+  } frames[] = {
+      {BorderStyle::SingleLine, "┌────────┐", "│        │", "└────────┘"},
+      {BorderStyle::DoubleLine, "╔════════╗", "║        ║", "╚════════╝"},
+      {BorderStyle::DoubleVertical, "╓────────╖", "║        ║", "╙────────╜"},
+      {BorderStyle::DoubleHorizontal, "╒════════╕", "│        │", "╘════════╛"},
+      {BorderStyle::HalfBlocks, "▄▄▄▄▄▄▄▄▄▄", "▌        ▐", "▀▀▀▀▀▀▀▀▀▀"},
+  };
+  for (const auto& frame : frames) {
+    ASSERT_TRUE(kit.open_window(Rect{0, 0, 4, 9}, frame.style, 0x1E, 0x1F));
+    EXPECT_EQ(vm.screen.picture(0, 0, 4, 9),
+              (std::vector<std::string>{frame.top, frame.side, frame.side, frame.side, frame.bottom}))
+        << static_cast<int>(frame.style);
     kit.close_window();
   }
 }
@@ -69,10 +73,8 @@ TEST_F(WindowKitTest, TitlePositions) {
   ASSERT_TRUE(kit.open_window(Rect{10, 3, 14, 77}, BorderStyle::DoubleLine, 0x7B, 0x7B));
   const std::string title = "[ Edit Current Path          [F10] Save & Exit ]";
   kit.set_title(title, TitlePosition::Centred, 0x1A);
-  EXPECT_EQ(vm.screen.text(10, 16, 48), title);
+  EXPECT_EQ(vm.screen.glyphs(10, 3, 75), "╔" + repeated("═", 12) + title + repeated("═", 13) + "╗");
   EXPECT_EQ(vm.screen.attr(10, 16), 0x1A);
-  EXPECT_EQ(vm.screen.character(10, 15), 0xCD);
-  EXPECT_EQ(vm.screen.character(10, 64), 0xCD);
 
   ASSERT_TRUE(kit.open_window(Rect{0, 0, 2, 11}, BorderStyle::SingleLine, 0x07, 0x07));
   kit.set_title("ab", TitlePosition::Left, 0x70);
@@ -80,17 +82,21 @@ TEST_F(WindowKitTest, TitlePositions) {
   kit.set_title("cd", TitlePosition::Right, 0x70);
   EXPECT_EQ(vm.screen.text(0, 9, 2), "cd");
   kit.set_title("0123456789ABCDEF", TitlePosition::Centred, 0x70);
-  EXPECT_EQ(vm.screen.text(0, 0, 12), "\xDA" "0123456789\xBF") << "cut to the inner width";
+  EXPECT_EQ(vm.screen.glyphs(0, 0, 12), "┌0123456789┐") << "cut to the inner width";
 }
 
 TEST_F(WindowKitTest, WindowOutputWrapsAndScrolls) {
   ASSERT_TRUE(kit.open_window(Rect{0, 0, 4, 11}, BorderStyle::SingleLine, 0x1E, 0x1F));  // 3 rows of 10
   kit.window_print("0123456789AB\nline2\nline3\nline4");
-  EXPECT_EQ(vm.screen.text(1, 1, 10), "line2     ");
-  EXPECT_EQ(vm.screen.text(2, 1, 10), "line3     ");
-  EXPECT_EQ(vm.screen.text(3, 1, 10), "line4     ");
+  EXPECT_EQ(vm.screen.picture(0, 0, 4, 11), (std::vector<std::string>{
+                                                "┌──────────┐",
+                                                "│line2     │",
+                                                "│line3     │",
+                                                "│line4     │",
+                                                "└──────────┘",
+                                            }))
+      << "the interior scrolls, the frame does not";
   EXPECT_EQ(vm.screen.attr(3, 1), 0x1F);
-  EXPECT_EQ(vm.screen.character(0, 1), 0xC4) << "the frame does not scroll";
   EXPECT_EQ(kit.window_row(), 2);
   EXPECT_EQ(kit.window_column(), 5);
 }

@@ -26,7 +26,7 @@ class TerminalConsoleIo : public ConsoleIo {
   TerminalOutput& output_;
   TerminalScreen& screen_;
   bool terminal_;
-  unsigned char attr_ = 0x07;
+  unsigned char attr_ = attr(Colour::LightGrey);
   bool coloured_ = false;
 };
 

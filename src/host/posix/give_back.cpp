@@ -123,7 +123,7 @@ bool started_ignored(int signal_number) {
   return ::sigaction(signal_number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN;
 }
 
-void handle(int signal_number, void (*handler)(int)) {
+void install_handler(int signal_number, void (*handler)(int)) {
   if (started_ignored(signal_number)) return;
   struct sigaction action {};
   action.sa_handler = handler;
@@ -156,14 +156,14 @@ void install(int terminal_descriptor, const termios& mode) {
   original = mode;
   terminal = terminal_descriptor;
   open_wake_pipe();
-  for (const int signal_number : ending_signals) handle(signal_number, end_by_signal);
+  for (const int signal_number : ending_signals) install_handler(signal_number, end_by_signal);
 #ifdef SIGRTMIN
   for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
-    handle(signal_number, end_by_signal);
+    install_handler(signal_number, end_by_signal);
 #endif
-  handle(SIGTSTP, stop_by_signal);
-  handle(SIGCONT, note_signal);
-  handle(SIGWINCH, note_signal);
+  install_handler(SIGTSTP, stop_by_signal);
+  install_handler(SIGCONT, note_signal);
+  install_handler(SIGWINCH, note_signal);
 }
 
 void forget_terminal() {

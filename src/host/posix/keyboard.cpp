@@ -8,7 +8,7 @@
 
 namespace tl {
 
-void TerminalKeyboard::take(const TerminalInput& input) {
+void TerminalKeyboard::queue_input(const TerminalInput& input) {
   switch (input.kind) {
     case TerminalInput::Kind::Key:
       queue_key(input.key);
@@ -22,17 +22,17 @@ void TerminalKeyboard::take(const TerminalInput& input) {
   }
 }
 
-void TerminalKeyboard::pump(bool wait) {
+void TerminalKeyboard::take_host_input(Wait wait) {
   if (descriptor_ < 0) {
-    if (wait) throw ProgramExit{exit_code_surroundings, "tl: no terminal to read keys from"};
+    if (wait == Wait::ForInput) throw ProgramExit{exit_code_surroundings, "tl: no terminal to read keys from"};
     return;
   }
   for (;;) {
-    if (attend_) attend_();
-    while (auto input = decoder_.next(false)) take(*input);
+    if (on_wake_) on_wake_();
+    while (auto input = decoder_.next(false)) queue_input(*input);
     // A sequence begun waits a moment for its end; otherwise the wait is
     // endless only when nothing has come yet and the caller waits.
-    const int timeout = decoder_.incomplete() ? escape_delay_ms_ : (wait && !news() ? -1 : 0);
+    const int timeout = decoder_.incomplete() ? escape_delay_ms_ : (wait == Wait::ForInput && !input_pending() ? -1 : 0);
     pollfd poll_fds[2] = {{descriptor_, POLLIN, 0}, {wake_descriptor_, POLLIN, 0}};
     const int ready = ::poll(poll_fds, wake_descriptor_ >= 0 ? 2 : 1, timeout);
     if (ready < 0) {
@@ -42,7 +42,7 @@ void TerminalKeyboard::pump(bool wait) {
     if (ready > 0 && poll_fds[0].revents == 0) continue;  // only the wake: attended to above
     if (ready == 0) {
       if (!decoder_.incomplete()) return;
-      while (auto input = decoder_.next(true)) take(*input);  // a lone Esc, or a sequence cut short
+      while (auto input = decoder_.next(true)) queue_input(*input);  // a lone Esc, or a sequence cut short
       continue;
     }
     char bytes[256];

@@ -28,24 +28,25 @@ class TerminalKeyboard : public QueuedKeyboard {
   // given back for a stop.
   void resume_mouse_reporting();
   // While it waits for a key the keyboard also waits on `descriptor`
-  // (-1: none), and calls `attend` whenever that is readable, and before
+  // (-1: none), and calls `on_wake` whenever that is readable, and before
   // each wait: a signal that needs the terminal taken again or the screen
   // redrawn is acted on at once.
-  void attend_to(int descriptor, std::function<void()> attend) {
+  void watch_wake_descriptor(int descriptor, std::function<void()> on_wake) {
     wake_descriptor_ = descriptor;
-    attend_ = std::move(attend);
+    on_wake_ = std::move(on_wake);
   }
 
  private:
-  // Reads what the terminal sent; `wait` blocks until something decodes.
-  void pump(bool wait) override;
-  void take(const TerminalInput& input);
+  // Reads what the terminal sent; Wait::ForInput blocks until something
+  // decodes.
+  void take_host_input(Wait wait) override;
+  void queue_input(const TerminalInput& input);
 
   TerminalOutput& output_;
   int descriptor_;
   int escape_delay_ms_;
   int wake_descriptor_ = -1;
-  std::function<void()> attend_;
+  std::function<void()> on_wake_;
   KeyDecoder decoder_;
   bool reporting_ = false;
 };

@@ -85,7 +85,7 @@ TerminalMachine::TerminalMachine()
       dos_(*this) {
   if (terminal_ >= 0) ::tcgetattr(terminal_, &original_);
   give_back::install(terminal_, original_);
-  if (terminal_ >= 0) keyboard_.attend_to(give_back::wake_descriptor(), [this] { attend_to_signals(); });
+  if (terminal_ >= 0) keyboard_.watch_wake_descriptor(give_back::wake_descriptor(), [this] { act_on_signals(); });
 }
 
 TerminalMachine::~TerminalMachine() {
@@ -99,7 +99,7 @@ TerminalMachine::~TerminalMachine() {
 // After a stop the terminal is taken again as the program had it; after a
 // stop or a resize the screen is drawn again in full, once the terminal is
 // large enough for it.
-void TerminalMachine::attend_to_signals() {
+void TerminalMachine::act_on_signals() {
   const unsigned events = give_back::take_events();
   if (events == 0) return;
   if ((events & give_back::continued) && raw_) {

@@ -51,7 +51,7 @@ class TerminalMachine : public Machine {
   std::string wrapper_hint();
 
  private:
-  void attend_to_signals();
+  void act_on_signals();
 
   int terminal_;
   termios original_{};

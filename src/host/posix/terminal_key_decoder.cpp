@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "host/shared/code_page_437.h"
-#include "host/shared/scan_codes.h"
+#include "host/shared/keystroke.h"
 
 namespace tl {
 
@@ -47,11 +47,11 @@ std::optional<KeyCode> byte_key(std::uint8_t byte) {
     case 0x09: return key::Tab;
     case 0x08: return key::CtrlBackspace;
     case 0x7F: return key::Backspace;
-    case 0x00: return KeyCode{0x0300};
-    case 0x1C: return KeyCode{0x2B1C};
-    case 0x1D: return KeyCode{0x1B1D};
-    case 0x1E: return KeyCode{0x071E};
-    case 0x1F: return KeyCode{0x0C1F};
+    case 0x00: return key::CtrlTwo;
+    case 0x1C: return key::CtrlBackslash;
+    case 0x1D: return key::CtrlRightBracket;
+    case 0x1E: return key::CtrlSix;
+    case 0x1F: return key::CtrlMinus;
     default: break;
   }
   if (byte >= 0x01 && byte <= 0x1A) return make_key(key_scan(key_for_character(static_cast<std::uint8_t>('A' + byte - 1))), byte);

@@ -62,7 +62,7 @@ void TerminalOutput::flush() {
   buffer_.clear();
 }
 
-std::string TerminalOutput::take() {
+std::string TerminalOutput::take_unwritten() {
   std::string bytes;
   bytes.swap(buffer_);
   return bytes;

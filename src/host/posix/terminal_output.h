@@ -42,7 +42,8 @@ class TerminalOutput {
 
   // Writes the buffer in one write (retrying a short one).
   void flush();
-  std::string take();
+  // The bytes not yet written, which the buffer gives up.
+  std::string take_unwritten();
   int descriptor() const { return descriptor_; }
   // Whether any byte went to the terminal yet.
   bool sent_anything() const { return sent_anything_; }

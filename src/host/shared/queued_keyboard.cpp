@@ -3,30 +3,30 @@
 namespace tl {
 
 bool QueuedKeyboard::key_waiting() {
-  pump(false);
+  take_host_input(Wait::No);
   return !keys_.empty();
 }
 
 KeyCode QueuedKeyboard::read_key() {
   while (keys_.empty()) {
     screen_.present();
-    pump(true);
+    take_host_input(Wait::ForInput);
   }
-  return *keys_.take();
+  return *keys_.pop();
 }
 
 void QueuedKeyboard::flush() {
-  pump(false);
+  take_host_input(Wait::No);
   keys_.clear();
 }
 
 void QueuedKeyboard::wait_for_input() {
   screen_.present();
-  if (!news()) pump(true);
+  if (!input_pending()) take_host_input(Wait::ForInput);
 }
 
 MouseStatus QueuedKeyboard::mouse_status() {
-  pump(false);
+  take_host_input(Wait::No);
   return mouse_.status();
 }
 

@@ -22,10 +22,12 @@ class QueuedKeyboard : public Keyboard {
   MouseStatus mouse_status() override;
 
  protected:
-  // Takes what the host has sent; `wait` blocks until a key is queued or
-  // the mouse has news.
-  virtual void pump(bool wait) = 0;
-  bool news() const { return !keys_.empty() || mouse_.news(); }
+  enum class Wait { No, ForInput };
+  // Takes in what the host has sent; Wait::ForInput blocks until a key is
+  // queued or the mouse has moved or a button was released.
+  virtual void take_host_input(Wait wait) = 0;
+  // A key is queued, or the mouse has moved or a button was released.
+  bool input_pending() const { return !keys_.empty() || mouse_.changed(); }
   void queue_key(KeyCode key) { keys_.push(key); }
   RelativeMouse& mouse() { return mouse_; }
 

@@ -11,7 +11,7 @@ void RelativeMouse::pointer_at(int row, int column) {
     origin_row_ = row;
     origin_column_ = column;
   }
-  news_ = true;
+  changed_ = true;
 }
 
 void RelativeMouse::button_released(int button, int row, int column) {
@@ -38,7 +38,7 @@ MouseStatus RelativeMouse::status() {
   status.right_releases = right_releases_;
   left_releases_ = 0;
   right_releases_ = 0;
-  news_ = false;
+  changed_ = false;
   return status;
 }
 

@@ -18,10 +18,10 @@ class RelativeMouse {
   // The position and the releases since the last status.
   MouseStatus status();
   // The mouse moved or a button was released since the last status.
-  bool news() const { return news_; }
+  bool changed() const { return changed_; }
 
  private:
-  bool news_ = false;
+  bool changed_ = false;
   bool pointer_known_ = false;
   int pointer_row_ = 0;
   int pointer_column_ = 0;

@@ -76,7 +76,7 @@ class VirtualDos : public DosServices {
 
 class VirtualMachine : public Machine {
  public:
-  explicit VirtualMachine(TextAttr start_attr = 0x07);
+  explicit VirtualMachine(TextAttr start_attr = attr(Colour::LightGrey));
 
  private:
   // First, so that the folders are there before the drive names them, and

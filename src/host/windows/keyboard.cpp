@@ -4,7 +4,7 @@
 
 #include "host/windows/give_back.h"
 #include "dos/dos_services.h"
-#include "host/shared/scan_codes.h"
+#include "host/shared/keystroke.h"
 
 namespace tl {
 
@@ -34,7 +34,7 @@ constexpr DWORD right_button = RIGHTMOST_BUTTON_PRESSED;
 
 }  // namespace
 
-void ConsoleKeyboard::take(const INPUT_RECORD& record) {
+void ConsoleKeyboard::queue_event(const INPUT_RECORD& record) {
   switch (record.EventType) {
     case KEY_EVENT: {
       const KEY_EVENT_RECORD& event = record.Event.KeyEvent;
@@ -74,19 +74,19 @@ void ConsoleKeyboard::take(const INPUT_RECORD& record) {
   }
 }
 
-void ConsoleKeyboard::pump(bool wait) {
+void ConsoleKeyboard::take_host_input(Wait wait) {
   if (!host_.present()) {
-    if (wait) throw ProgramExit{exit_code_surroundings, "tl: no console to read keys from"};
+    if (wait == Wait::ForInput) throw ProgramExit{exit_code_surroundings, "tl: no console to read keys from"};
     return;
   }
   for (;;) {
     DWORD waiting = 0;
     if (!GetNumberOfConsoleInputEvents(host_.input, &waiting)) cannot_read();
-    if (waiting == 0 && (!wait || news())) return;
+    if (waiting == 0 && (wait == Wait::No || input_pending())) return;
     std::array<INPUT_RECORD, 64> records;
     DWORD count = 0;
     if (!ReadConsoleInputW(host_.input, records.data(), static_cast<DWORD>(records.size()), &count)) cannot_read();
-    for (DWORD i = 0; i < count; ++i) take(records[i]);
+    for (DWORD i = 0; i < count; ++i) queue_event(records[i]);
   }
 }
 

@@ -25,8 +25,8 @@ class ConsoleKeyboard : public QueuedKeyboard {
   bool mouse_reporting() const { return reporting_; }
 
  private:
-  void pump(bool wait) override;
-  void take(const _INPUT_RECORD& record);
+  void take_host_input(Wait wait) override;
+  void queue_event(const _INPUT_RECORD& record);
   void set_input_mode();
 
   ConsoleScreen& screen_;

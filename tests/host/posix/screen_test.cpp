@@ -13,7 +13,7 @@ class TerminalScreenTest : public ::testing::Test {
   TerminalScreen screen{output};
   std::string present() {
     screen.present();
-    return output.take();
+    return output.take_unwritten();
   }
 };
 

@@ -7,14 +7,14 @@ namespace {
 
 TEST(RelativeMouse, MovementCountsFromWhereTheProgramPutTheMouse) {
   RelativeMouse mouse;
-  EXPECT_FALSE(mouse.news());
+  EXPECT_FALSE(mouse.changed());
   mouse.set_position(12, 40);
   mouse.pointer_at(3, 70);  // the first report is where the movement counts from
-  EXPECT_TRUE(mouse.news());
+  EXPECT_TRUE(mouse.changed());
   MouseStatus status = mouse.status();
   EXPECT_EQ(status.row, 12);
   EXPECT_EQ(status.column, 40);
-  EXPECT_FALSE(mouse.news());
+  EXPECT_FALSE(mouse.changed());
 
   mouse.pointer_at(1, 74);
   status = mouse.status();

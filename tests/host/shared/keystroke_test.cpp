@@ -1,4 +1,4 @@
-#include "host/shared/scan_codes.h"
+#include "host/shared/keystroke.h"
 
 #include <gtest/gtest.h>
 
