@@ -29,8 +29,8 @@ std::string folder_key(std::string_view entry, const PathRules& rules) {
 
 bool is_relative(std::string_view entry, const PathRules& rules) {
   if (!rules.drive_letters) return entry.front() != '/';
-  const bool drive = entry.size() >= 3 && ascii_upper(entry[0]) >= 'A' && ascii_upper(entry[0]) <= 'Z' && entry[1] == ':' &&
-                     is_separator_of_names(entry[2], rules);
+  const bool drive = entry.size() >= 3 && ascii_upper(entry[0]) >= 'A' && ascii_upper(entry[0]) <= 'Z' &&
+                     entry[1] == ':' && is_separator_of_names(entry[2], rules);
   const bool server = entry.size() >= 2 && is_separator_of_names(entry[0], rules) &&
                       is_separator_of_names(entry[1], rules);
   return !drive && !server;
@@ -62,9 +62,7 @@ bool holds_every_name(std::vector<std::string> later, std::vector<std::string> e
 }  // namespace
 
 PathRules path_rules(bool windows) {
-  if (windows)
-    return PathRules{";", true, true,
-                     {{2047, "a variable set from a batch file"}, {8191, "a line of cmd"}}};
+  if (windows) return PathRules{";", true, true, {{2047, "a variable set from a batch file"}, {8191, "a line of cmd"}}};
   return PathRules{";:", false, false, {}};
 }
 
@@ -94,8 +92,8 @@ std::vector<PathFinding> check_path_text(std::string_view path, const PathRules&
     }
     const auto [first, fresh] = first_of.try_emplace(folder_key(entry, rules), number);
     if (!fresh) {
-      findings.push_back({FindingKind::Duplicate, number,
-                          named(number, entry) + ", repeats entry " + std::to_string(first->second)});
+      findings.push_back(
+          {FindingKind::Duplicate, number, named(number, entry) + ", repeats entry " + std::to_string(first->second)});
     } else if (is_relative(entry, rules)) {
       findings.push_back({FindingKind::Relative, number,
                           named(number, entry) + ", is relative: it names a folder from whichever is current"});
@@ -131,10 +129,10 @@ std::vector<PathFinding> check_path(std::string_view path, const PathRules& rule
     } else if (found.kind == EntryKind::Folder) {
       for (const auto& [earlier, seen] : folders) {
         const bool same = !found.identity.empty() && found.identity == seen.identity;
-        if (!same && (found.names.empty() || !holds_every_name(found.names, seen.names, rules.ignore_case)))
-          continue;
+        if (!same && (found.names.empty() || !holds_every_name(found.names, seen.names, rules.ignore_case))) continue;
         findings.push_back({FindingKind::Shadowed, number,
-                            named(number, entries[i]) + (same ? ", is the same folder as " : ", is shadowed wholly by ") +
+                            named(number, entries[i]) +
+                                (same ? ", is the same folder as " : ", is shadowed wholly by ") +
                                 named(earlier, entries[earlier - 1])});
         break;
       }
@@ -147,8 +145,7 @@ std::vector<PathFinding> check_path(std::string_view path, const PathRules& rule
   return findings;
 }
 
-std::vector<PathFinding> added_text_findings(std::string_view before, std::string_view after,
-                                             const PathRules& rules) {
+std::vector<PathFinding> added_text_findings(std::string_view before, std::string_view after, const PathRules& rules) {
   // A finding is known by its kind and its entry's folder, not its place.
   const auto key = [&](std::string_view path, const PathFinding& finding) {
     const std::vector<std::string> entries = split_path(path, rules);

@@ -68,7 +68,6 @@ std::vector<PathFinding> check_path(std::string_view path, const PathRules& rule
 // The findings of the text of `after` that `before` did not have (an entry
 // repeated, empty or relative that a change brought): what a warning after
 // the change names.
-std::vector<PathFinding> added_text_findings(std::string_view before, std::string_view after,
-                                             const PathRules& rules);
+std::vector<PathFinding> added_text_findings(std::string_view before, std::string_view after, const PathRules& rules);
 
 }  // namespace tl

@@ -146,15 +146,11 @@ void run_store_command(Machine& machine, const HostCommandLine& command_line) {
   write_exit_batch(machine);
   const std::optional<std::string> word = operand(command_line);
   switch (command_line.store_command) {
-    case StoreCommand::Export:
-      export_stored_paths(machine);
-    case StoreCommand::Import:
-      import_stored_paths(machine, word);
-    case StoreCommand::Use:
-      use_stored_path(machine, word);
+    case StoreCommand::Export: export_stored_paths(machine);
+    case StoreCommand::Import: import_stored_paths(machine, word);
+    case StoreCommand::Use: use_stored_path(machine, word);
     case StoreCommand::Check:
-    case StoreCommand::None:
-      break;
+    case StoreCommand::None: break;
   }
   check_a_path(machine, word);
 }

@@ -56,8 +56,9 @@ TEST(PathCheck, NamesEachFindingOfAPosixPathInEntryOrder) {
       {"/opt/own:/opt/few", {"entry 2, /opt/few, is shadowed wholly by entry 1, /opt/own"}},
       // A folder with a name of its own, or with no names, hides nothing.
       {"/opt/few:/opt/own:/opt/empty", {}},
-      {"/etc/passwd:.", {"entry 1, /etc/passwd, is a file, not a folder",
-                         "entry 2, ., is relative: it names a folder from whichever is current"}},
+      {"/etc/passwd:.",
+       {"entry 1, /etc/passwd, is a file, not a folder",
+        "entry 2, ., is relative: it names a folder from whichever is current"}},
       {"/unknown", {}},
       {"", {}},
       {"/usr/bin:", {"entry 2 is empty, which a shell takes as the current folder"}},
@@ -110,8 +111,10 @@ TEST(PathCheck, AWarningNamesOnlyTheFindingsAChangeAdded) {
   } cases[] = {
       {"/usr/bin:/bin", "/usr/bin:/bin:/usr/bin", {"entry 3, /usr/bin, repeats entry 1"}},
       {"/usr/bin::bin", "/opt/x:/usr/bin::bin", {}},
-      {"/usr/bin", "/usr/bin:.:", {"entry 2, ., is relative: it names a folder from whichever is current",
-                                   "entry 3 is empty, which a shell takes as the current folder"}},
+      {"/usr/bin",
+       "/usr/bin:.:",
+       {"entry 2, ., is relative: it names a folder from whichever is current",
+        "entry 3 is empty, which a shell takes as the current folder"}},
       {"/a:/a", "/a:/a:/a", {"entry 3, /a, repeats entry 1"}},
       {"", "/usr/bin", {}},
   };

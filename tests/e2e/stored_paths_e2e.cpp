@@ -174,10 +174,11 @@ TEST_F(StoreInTerminal, ALinkedStoreWhoseFolderIsMissingKeepsTheTextAndNamesTheT
     screen.erase(std::remove(screen.begin(), screen.end(), '\n'), screen.end());
     return screen.find("saves it)") != std::string::npos;
   });
-  EXPECT_NE(screen.find("tl: the stored paths were not saved: cannot write " + (terminal.drive() / "PATH.CFG").string() +
-                        ": a link to " + (repository / "path.cfg").string() + ", whose folder " +
-                        repository.string() + " is not there; the editor's text is kept in " + kept.string()),
-            std::string::npos)
+  EXPECT_NE(
+      screen.find("tl: the stored paths were not saved: cannot write " + (terminal.drive() / "PATH.CFG").string() +
+                  ": a link to " + (repository / "path.cfg").string() + ", whose folder " + repository.string() +
+                  " is not there; the editor's text is kept in " + kept.string()),
+      std::string::npos)
       << screen;
   EXPECT_EQ(slurp(kept), "/opt/typed/bin\n" + std::string(19, '\n'));
 
