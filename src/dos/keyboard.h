@@ -12,6 +12,10 @@ struct MouseStatus {
   int column = 40;
   int left_releases = 0;   // releases of the left button since the last status
   int right_releases = 0;  // releases of the right button since the last status
+  // Where the pointer was at the last release of the left button, as the
+  // driver's button release data gives it; -1 when the host cannot tell.
+  int left_release_row = -1;
+  int left_release_column = -1;
 };
 
 class Keyboard {

@@ -1,5 +1,7 @@
 #include "driver/dispatch.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -27,6 +29,26 @@ const std::string host_version_line = std::string(program_title) + "\n";
 
 bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
+// On DOS the backslash separates directories and the slash begins an
+// option, so any argument with ";" or a backslash is a path. Where the slash
+// separates directories, every path is full of slashes, and "/usr/sbin"
+// holds "/S": there an argument is read for its options only when it is
+// nothing but option words ("/S", "/E/S", "/size", "/?", "?"), and any
+// other argument with ";" or "/" is a path, as it would have been with
+// backslashes on DOS.
+bool made_of_option_words(const std::string& argument) {
+  static constexpr std::string_view words[] = {"/INFO", "/SIZE", "/Q", "/S", "/A", "/D", "/E", "/?", "?"};
+  const std::string upper = ascii_upper(argument);
+  std::string_view rest = upper;
+  while (!rest.empty()) {
+    const auto word =
+        std::find_if(std::begin(words), std::end(words), [&](std::string_view w) { return rest.starts_with(w); });
+    if (word == std::end(words)) return false;
+    rest.remove_prefix(word->size());
+  }
+  return true;
+}
+
 }  // namespace
 
 // DOS upper-cased the whole argument, and its file names ignore case, so the
@@ -37,7 +59,10 @@ std::string new_path_argument(DosServices& dos, std::string argument) {
   return argument;
 }
 
-Command recognise_command(std::string argument) {
+Command recognise_command(std::string argument, DirectorySeparator separator) {
+  if (separator == DirectorySeparator::Slash && !made_of_option_words(argument) &&
+      (contains(argument, ";") || contains(argument, "/")))
+    return Command::SetNewPath;
   if (contains(argument, "?")) return Command::Usage;
   argument = ascii_upper(argument);
   if (contains(argument, "/INFO")) return Command::InfoPages;
@@ -51,7 +76,7 @@ Command recognise_command(std::string argument) {
   return Command::PathMenu;
 }
 
-void run_trelvane(Machine& machine, const std::vector<std::string>& words) {
+void run_trelvane(Machine& machine, const std::vector<std::string>& words, DirectorySeparator separator) {
   WindowKit kit(machine);
   HelpSettings help;
 
@@ -62,7 +87,7 @@ void run_trelvane(Machine& machine, const std::vector<std::string>& words) {
   const std::optional<std::string> directory =
       words.size() > 1 ? std::optional<std::string>(words[1]) : std::nullopt;
 
-  const Command command = recognise_command(argument);
+  const Command command = recognise_command(argument, separator);
   switch (command) {
     case Command::Usage:
       show_usage(machine);
@@ -100,12 +125,17 @@ void run_trelvane(Machine& machine, const std::vector<std::string>& words) {
 }
 
 void run_trelvane_on_host(Machine& machine, const HostCommandLine& command_line) {
+  if (!command_line.unknown_option.empty())
+    machine.dos().exit(exit_code_surroundings,
+                       "tl: unknown option " + command_line.unknown_option + " (tl --help lists the commands)");
   if (command_line.store_command != StoreCommand::None) run_store_command(machine, command_line);
-  if (!command_line.version) run_trelvane(machine, command_line.words);
+  if (!command_line.version && !command_line.help)
+    run_trelvane(machine, command_line.words, command_line.separator);
   // Like every run, this one first resets \do.bat, so that after exit code 0
   // a wrapper always finds "@exit" or a new PATH there.
   write_exit_batch(machine);
-  machine.console().write_standard_output(host_version_line);
+  machine.console().write_standard_output(command_line.help ? host_help_text(command_line.separator)
+                                                            : std::string(host_version_line));
   machine.dos().exit(0);
 }
 

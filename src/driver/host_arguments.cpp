@@ -17,16 +17,19 @@ StoreCommand store_command_named(const std::string& argument) {
 
 }  // namespace
 
-HostCommandLine read_host_command_line(std::vector<std::string> words) {
+HostCommandLine read_host_command_line(std::vector<std::string> words, DirectorySeparator separator) {
   HostCommandLine command_line;
+  command_line.separator = separator;
   if (!words.empty()) {
     const std::string& argument = words.front();
     if (argument == "--help" || argument == "-h") {
-      words.front() = "/?";
+      command_line.help = true;
     } else if (argument == "--version") {
       command_line.version = true;
-    } else {
-      command_line.store_command = store_command_named(argument);
+    } else if (const StoreCommand command = store_command_named(argument); command != StoreCommand::None) {
+      command_line.store_command = command;
+    } else if (argument.starts_with("-")) {
+      command_line.unknown_option = argument;
     }
   }
   command_line.words = std::move(words);

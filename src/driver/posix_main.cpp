@@ -13,7 +13,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
 
-  const tl::HostCommandLine command_line = tl::read_host_command_line(std::move(words));
+  // A POSIX path separates its directories with "/", which DOS took for its
+  // options.
+  const tl::HostCommandLine command_line =
+      tl::read_host_command_line(std::move(words), tl::DirectorySeparator::Slash);
 
   tl::TerminalMachine machine;
   return tl::run_on_host(machine, command_line);

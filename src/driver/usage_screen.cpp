@@ -37,6 +37,37 @@ const std::array<std::string_view, 11> usage_lines = {
     "\n          TL /?          Help screen                     \n",
 };
 
+// No banner, no colour and nothing written to the screen: the text must read
+// the same through a pipe (tl --help | less) and fit one terminal screen.
+std::string host_help_text(DirectorySeparator separator) {
+  const std::string path_word = separator == DirectorySeparator::Slash
+                                    ? "  tl PATH          makes PATH the PATH: a word holding ';' or '/'\n"
+                                    : "  tl PATH          makes PATH the PATH: a word holding ';' or '\\'\n";
+  return "Usage: tl [COMMAND [DIRECTORY]], or tl PATH\n"
+         "Picks, edits or changes the PATH of the shell that runs tl.\n"
+         "\n"
+         "  tl               the path menu of the twenty stored paths\n" +
+         path_word +
+         "  tl /A DIR        adds DIR at the end of the PATH\n"
+         "  tl /D DIR        removes DIR from the PATH\n"
+         "  tl /Q            edits the current PATH\n"
+         "  tl /E            edits the stored paths\n"
+         "  tl /S            shows the current PATH (exit code 1)\n"
+         "  tl /SIZE         the environment's size and how full it is\n"
+         "  tl /INFO         pages of information on DOS environments\n"
+         "  tl /?            the list of commands as DOS showed it (exit code 1)\n"
+         "  tl --undo        puts back the PATH from before the last change\n"
+         "  tl --export      writes the stored paths to standard output\n"
+         "  tl --import FILE stores the paths in FILE (-: standard input)\n"
+         "  tl --use N       makes stored path N (1 to 20) the PATH\n"
+         "  tl --check [N]   says what is wrong in the PATH, or in stored path N\n"
+         "  tl --version     the version\n"
+         "  tl --help        this list\n"
+         "\n"
+         "Options may be written in small letters: /q is /Q. F1 shows the help of\n"
+         "each screen.\n";
+}
+
 void show_usage(Machine& machine) {
   UsageRandom random(static_cast<std::uint16_t>(machine.dos().time_in_seconds() & 0xFFFF));
   ConsoleIo& console = machine.console();

@@ -1,12 +1,16 @@
 #pragma once
 // The usage screen: the program's name in large letters in a colour chosen
-// at random, the version line and the list of commands.
+// at random, the version line and the list of commands. Beside it, the list
+// a host's user asks for with --help: every command, the host's own among
+// them, as plain text for standard output.
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "dos/machine.h"
+#include "driver/host_arguments.h"
 
 namespace tl {
 
@@ -33,5 +37,9 @@ extern const std::array<std::string_view, 11> usage_lines;
 
 // Ends the run with exit code 1.
 [[noreturn]] void show_usage(Machine& machine);
+
+// The list of commands for --help, worded for a host whose paths are
+// separated by `separator`: plain text, one screen of it.
+std::string host_help_text(DirectorySeparator separator);
 
 }  // namespace tl

@@ -8,5 +8,7 @@ static_assert(tl::HostMachine<tl::ConsoleMachine>);
 
 int main() {
   tl::ConsoleMachine machine;
-  return tl::run_on_host(machine, tl::read_host_command_line(machine.command_words()));
+  // Windows paths keep DOS's backslash, and with it DOS's order of tests.
+  return tl::run_on_host(machine,
+                         tl::read_host_command_line(machine.command_words(), tl::DirectorySeparator::Backslash));
 }

@@ -1,7 +1,6 @@
 #include "kit/form_input.h"
 
 #include <algorithm>
-#include <array>
 #include <string_view>
 
 namespace tl {
@@ -13,20 +12,6 @@ constexpr std::uint8_t lowest_printable = 0x20;
 constexpr std::uint8_t highest_printable = 0x7E;
 
 bool printable(std::uint8_t character) { return character >= lowest_printable && character <= highest_printable; }
-
-// The keys that move or edit. While a field is watched, any of these ends
-// the watch; a printable character or any key not here replaces the text.
-constexpr std::array edit_keys = {
-    key::Left,     key::Right,     key::Up,       key::Down,          key::Home,    key::End,
-    key::CtrlLeft, key::CtrlRight, key::Tab,      key::Enter,         key::ShiftTab, key::CtrlHome,
-    key::CtrlEnd,  key::Ins,       key::Del,      key::Backspace,     key::CtrlBackspace,
-    key::CtrlT,    key::CtrlU,     key::CtrlY,    key::CtrlR,         key::CtrlEnter, key::F10,
-    key::Esc,      key::F1,
-};
-
-bool edit_key(KeyCode key) { return std::find(edit_keys.begin(), edit_keys.end(), key) != edit_keys.end(); }
-
-bool replaces_watched_text(KeyCode key) { return printable(key_character(key)) || !edit_key(key); }
 
 }  // namespace
 
@@ -68,12 +53,11 @@ int FormInput::read() {
   if (fields_.empty() || !kit_.has_window()) return form_not_run;
   texts_.clear();
   for (const Field& field : fields_) texts_.push_back(buffer_text(field));
-  for (int field = 0; field < static_cast<int>(fields_.size()); ++field) draw_field(field, field_attr_, false);
+  for (int field = 0; field < field_count(); ++field) draw_field(field, field_attr_, false);
   set_insert(false);
   current_ = 0;
+  view_ = 0;
   enter_field(0, Entry::Watched);
-
-  const int last = static_cast<int>(fields_.size()) - 1;
   for (;;) {
     bool ends_form = false;
     const KeyCode key = hook_ ? hook_(ends_form) : kit_.read_key();
@@ -81,127 +65,235 @@ int FormInput::read() {
       if (accept(key) == form_accepted) return form_accepted;
       continue;
     }
-    std::vector<std::uint8_t>& text = texts_[static_cast<std::size_t>(current_)];
-    const int width = fields_[static_cast<std::size_t>(current_)].width;
-
-    if (watched_) {
-      watched_ = false;
-      if (replaces_watched_text(key)) {
-        std::fill(text.begin(), text.end(), blank);
-        position_ = 0;
-      }
+    if (key == key::Enter && kit_.clicked_cell()) {
+      click(*kit_.clicked_cell());
+    } else {
+      if (watched_) end_watch(key);
+      if (const int result = take_key(key); result != keep_reading) return result;
     }
-
-    switch (key) {
-      case key::Esc:
-        if (last_key_) *last_key_ = key;
-        for (int field = 0; field <= last; ++field) draw_field(field, field_attr_, true);
-        set_insert(false);
-        return form_cancelled;
-      case key::CtrlEnter:
-        if (accept(key) == form_accepted) return form_accepted;
-        break;
-      case key::Enter:
-        if (current_ == last) {
-          if (accept(key) == form_accepted) return form_accepted;
-          break;
-        }
-        [[fallthrough]];
-      case key::Tab:
-        if (check_current()) enter_field(current_ == last ? 0 : current_ + 1, Entry::Watched);
-        break;
-      case key::ShiftTab:
-        if (check_current()) enter_field(current_ == 0 ? last : current_ - 1, Entry::Watched);
-        break;
-      case key::Left:
-        if (position_ > 0) {
-          --position_;
-        } else if (check_current()) {
-          const int previous = current_ == 0 ? last : current_ - 1;
-          enter_field(previous, Entry::At, fields_[static_cast<std::size_t>(previous)].width - 1);
-        }
-        break;
-      case key::Right:
-        if (position_ < width - 1)
-          ++position_;
-        else if (check_current())
-          enter_field(current_ == last ? 0 : current_ + 1, Entry::At, 0);
-        break;
-      case key::Up:
-      case key::Down:
-        if (check_current()) {
-          const Field& here = fields_[static_cast<std::size_t>(current_)];
-          const int column = here.column + position_;
-          const int target = field_on_nearest_row(key == key::Up ? -1 : 1);
-          if (target >= 0)
-            enter_field(target, Entry::At, column - fields_[static_cast<std::size_t>(target)].column);
-        }
-        break;
-      case key::Home:
-        position_ = 0;
-        break;
-      case key::End: {
-        const int after_text = std::min(text_end(current_), width - 1);
-        position_ = (position_ == after_text || text_end(current_) == 0) ? width - 1 : after_text;
-        break;
-      }
-      case key::CtrlLeft:
-        move_word_left();
-        break;
-      case key::CtrlRight:
-        move_word_right();
-        break;
-      case key::CtrlHome:
-        if (check_current()) enter_field(0, Entry::At, 0);
-        break;
-      case key::CtrlEnd:
-        if (check_current()) enter_field(last, Entry::At, fields_[static_cast<std::size_t>(last)].width - 1);
-        break;
-      case key::Ins:
-        set_insert(!insert_);
-        break;
-      case key::Del:
-        delete_range(position_, position_ + 1);
-        break;
-      case key::Backspace:
-        backspace();
-        break;
-      case key::CtrlBackspace: {
-        int start = position_;
-        while (start > 0 && text[static_cast<std::size_t>(start - 1)] == blank) --start;
-        while (start > 0 && text[static_cast<std::size_t>(start - 1)] != blank) --start;
-        delete_range(start, position_);
-        position_ = start;
-        break;
-      }
-      case key::CtrlT: {
-        int end = position_;
-        while (end < width && text[static_cast<std::size_t>(end)] != blank) ++end;
-        while (end < width && text[static_cast<std::size_t>(end)] == blank) ++end;
-        delete_range(position_, end);
-        break;
-      }
-      case key::CtrlU:
-        std::fill(text.begin() + position_, text.end(), blank);
-        break;
-      case key::CtrlY:
-        std::fill(text.begin() + position_, text.end(), blank);
-        for (int field = current_ + 1; field <= last; ++field) {
-          std::vector<std::uint8_t>& later = texts_[static_cast<std::size_t>(field)];
-          std::fill(later.begin(), later.end(), blank);
-          draw_field(field, field_attr_, false);
-        }
-        break;
-      case key::CtrlR:
-        text = buffer_text(fields_[static_cast<std::size_t>(current_)]);
-        break;
-      default:
-        if (printable(key_character(key))) type_character(key_character(key));
-        break;
-    }
-    draw_field(current_, edit_attr_, false);
-    place_cursor();
+    show_current();
   }
+}
+
+// The keys that move or edit, each with what it does.
+std::span<const FormInput::KeyAction> FormInput::key_actions() {
+  static constexpr KeyAction actions[] = {
+      {key::Esc, &FormInput::cancel},
+      {key::CtrlEnter, &FormInput::accept_here},
+      {key::Enter, &FormInput::enter},
+      {key::Tab, &FormInput::next_field},
+      {key::ShiftTab, &FormInput::previous_field},
+      {key::Left, &FormInput::left},
+      {key::Right, &FormInput::right},
+      {key::Up, &FormInput::field_above},
+      {key::Down, &FormInput::field_below},
+      {key::Home, &FormInput::home},
+      {key::End, &FormInput::end},
+      {key::CtrlLeft, &FormInput::word_left},
+      {key::CtrlRight, &FormInput::word_right},
+      {key::CtrlHome, &FormInput::first_field},
+      {key::CtrlEnd, &FormInput::last_field},
+      {key::Ins, &FormInput::toggle_insert},
+      {key::Del, &FormInput::delete_at_cursor},
+      {key::Backspace, &FormInput::backspace},
+      {key::CtrlBackspace, &FormInput::delete_word_left},
+      {key::CtrlT, &FormInput::delete_word_right},
+      {key::CtrlU, &FormInput::blank_to_field_end},
+      {key::CtrlY, &FormInput::blank_to_form_end},
+      {key::CtrlR, &FormInput::restore_field},
+  };
+  return actions;
+}
+
+// A key of the table, or a printable character; any other key does nothing.
+int FormInput::take_key(KeyCode key) {
+  for (const KeyAction& action : key_actions())
+    if (action.key == key) return (this->*action.run)();
+  if (printable(key_character(key))) type_character(key_character(key));
+  return keep_reading;
+}
+
+// The first key after the cursor entered a watched field: a printable
+// character, or any key that neither moves nor edits, first blanks the
+// field; any other key edits the text in place.
+void FormInput::end_watch(KeyCode key) {
+  watched_ = false;
+  const auto actions = key_actions();
+  const bool edits = key == key::F10 || key == key::F1 ||
+                     std::any_of(actions.begin(), actions.end(), [key](const KeyAction& a) { return a.key == key; });
+  if (printable(key_character(key)) || !edits) {
+    std::fill(current_text().begin(), current_text().end(), blank);
+    position_ = 0;
+  }
+}
+
+// A click on a field puts the cursor on the position clicked (leaving the
+// field under edit only when it passes its check); anywhere else it does
+// nothing.
+void FormInput::click(const ScreenCell& cell) {
+  const Rect inside = kit_.interior();
+  const int row = cell.row - inside.top;
+  const int column = cell.column - inside.left;
+  for (int index = 0; index < field_count(); ++index) {
+    const Field& field = fields_[static_cast<std::size_t>(index)];
+    if (row != field.row || column < field.column || column >= field.column + shown_cells(field)) continue;
+    const int position = (index == current_ ? view_ : 0) + column - field.column;
+    if (index == current_) {
+      position_ = position;
+      watched_ = false;
+    } else if (check_current()) {
+      enter_field(index, Entry::At, position);
+    }
+    return;
+  }
+}
+
+int FormInput::cancel() {
+  if (last_key_) *last_key_ = key::Esc;
+  for (int field = 0; field < field_count(); ++field) draw_field(field, field_attr_, true);
+  set_insert(false);
+  return form_cancelled;
+}
+
+int FormInput::accept_here() { return accept(key::CtrlEnter) == form_accepted ? form_accepted : keep_reading; }
+
+// Enter goes on to the next field; on the last one it accepts the form.
+int FormInput::enter() {
+  if (current_ == last_field_index())
+    return accept(key::Enter) == form_accepted ? form_accepted : keep_reading;
+  return next_field();
+}
+
+int FormInput::next_field() {
+  if (check_current()) enter_field(current_ == last_field_index() ? 0 : current_ + 1, Entry::Watched);
+  return keep_reading;
+}
+
+int FormInput::previous_field() {
+  if (check_current()) enter_field(current_ == 0 ? last_field_index() : current_ - 1, Entry::Watched);
+  return keep_reading;
+}
+
+int FormInput::left() {
+  if (position_ > 0) {
+    --position_;
+  } else if (check_current()) {
+    const int previous = current_ == 0 ? last_field_index() : current_ - 1;
+    enter_field(previous, Entry::At, fields_[static_cast<std::size_t>(previous)].width - 1);
+  }
+  return keep_reading;
+}
+
+int FormInput::right() {
+  if (position_ < current_field().width - 1)
+    ++position_;
+  else if (check_current())
+    enter_field(current_ == last_field_index() ? 0 : current_ + 1, Entry::At, 0);
+  return keep_reading;
+}
+
+int FormInput::field_above() { return field_on_row(-1); }
+int FormInput::field_below() { return field_on_row(1); }
+
+// To the field on the nearest row above (-1) or below (1), the cursor
+// keeping its column.
+int FormInput::field_on_row(int direction) {
+  if (!check_current()) return keep_reading;
+  const int column = current_field().column + position_;
+  const int target = field_on_nearest_row(direction);
+  if (target >= 0) enter_field(target, Entry::At, column - fields_[static_cast<std::size_t>(target)].column);
+  return keep_reading;
+}
+
+int FormInput::home() {
+  position_ = 0;
+  return keep_reading;
+}
+
+// Just after the text; there again, or in a blank field, the last position.
+// In a field wider than its cells on the screen End always goes just after
+// the text, as a line editor's does: the last position is far beyond it,
+// and what is typed there would stand apart from the text. Ctrl+End still
+// reaches it.
+int FormInput::end() {
+  const int width = current_field().width;
+  const int after_text = std::min(text_end(current_), width - 1);
+  const bool scrolls = shown_cells(current_field()) < width;
+  position_ = (!scrolls && (position_ == after_text || text_end(current_) == 0)) ? width - 1 : after_text;
+  return keep_reading;
+}
+
+int FormInput::word_left() {
+  move_word_left();
+  return keep_reading;
+}
+
+int FormInput::word_right() {
+  move_word_right();
+  return keep_reading;
+}
+
+int FormInput::first_field() {
+  if (check_current()) enter_field(0, Entry::At, 0);
+  return keep_reading;
+}
+
+int FormInput::last_field() {
+  const int last = last_field_index();
+  if (check_current()) enter_field(last, Entry::At, fields_[static_cast<std::size_t>(last)].width - 1);
+  return keep_reading;
+}
+
+int FormInput::toggle_insert() {
+  set_insert(!insert_);
+  return keep_reading;
+}
+
+int FormInput::delete_at_cursor() {
+  delete_range(position_, position_ + 1);
+  return keep_reading;
+}
+
+int FormInput::delete_word_left() {
+  const std::vector<std::uint8_t>& text = current_text();
+  int start = position_;
+  while (start > 0 && text[static_cast<std::size_t>(start - 1)] == blank) --start;
+  while (start > 0 && text[static_cast<std::size_t>(start - 1)] != blank) --start;
+  delete_range(start, position_);
+  position_ = start;
+  return keep_reading;
+}
+
+// From the cursor to the start of the next word.
+int FormInput::delete_word_right() {
+  const std::vector<std::uint8_t>& text = current_text();
+  const int width = static_cast<int>(text.size());
+  int end = position_;
+  while (end < width && text[static_cast<std::size_t>(end)] != blank) ++end;
+  while (end < width && text[static_cast<std::size_t>(end)] == blank) ++end;
+  delete_range(position_, end);
+  return keep_reading;
+}
+
+int FormInput::blank_to_field_end() {
+  std::fill(current_text().begin() + position_, current_text().end(), blank);
+  return keep_reading;
+}
+
+// The field from the cursor, and every later field.
+int FormInput::blank_to_form_end() {
+  blank_to_field_end();
+  for (int field = current_ + 1; field < field_count(); ++field) {
+    std::vector<std::uint8_t>& later = texts_[static_cast<std::size_t>(field)];
+    std::fill(later.begin(), later.end(), blank);
+    draw_field(field, field_attr_, false);
+  }
+  return keep_reading;
+}
+
+int FormInput::restore_field() {
+  current_text() = buffer_text(current_field());
+  return keep_reading;
 }
 
 // Checks the field under edit, copies every text into its buffer and ends
@@ -213,7 +305,7 @@ int FormInput::accept(KeyCode key) {
     fields_[field].buffer[texts_[field].size()] = 0;
   }
   if (last_key_) *last_key_ = key;
-  for (int field = 0; field < static_cast<int>(fields_.size()); ++field) draw_field(field, field_attr_, true);
+  for (int field = 0; field < field_count(); ++field) draw_field(field, field_attr_, true);
   set_insert(false);
   return form_accepted;
 }
@@ -243,13 +335,14 @@ bool FormInput::check_current() {
   if (failing < 0) return true;
   position_ = failing;
   watched_ = false;
-  place_cursor();
+  show_current();
   return false;
 }
 
 void FormInput::enter_field(int field, Entry how, int position) {
   if (field != current_) draw_field(current_, field_attr_, false);
   current_ = field;
+  view_ = 0;
   const Field& entered = fields_[static_cast<std::size_t>(field)];
   if (how == Entry::Watched && entered.mode == FieldEditMode::ReplaceOnFirstKey) {
     position_ = std::min(text_end(field), entered.width - 1);
@@ -259,22 +352,48 @@ void FormInput::enter_field(int field, Entry how, int position) {
     watched_ = false;
   }
   if (entered.help_category != 0) kit_.set_help_category(entered.help_category);
-  draw_field(field, edit_attr_, false);
+  show_current();
+}
+
+// The cells of the window's interior that a field has, from its column to
+// the interior's right edge (at least one).
+int FormInput::shown_cells(const Field& field) const {
+  return std::clamp(kit_.interior().width() - field.column, 1, field.width);
+}
+
+// The part of the field under edit that the screen shows follows the
+// cursor, as in a line editor: it starts at the field's start while the
+// cursor is among the positions shown from there, and otherwise moves only
+// as far as it must to keep the cursor on the screen.
+void FormInput::follow_cursor() {
+  const int cells = shown_cells(current_field());
+  if (position_ < cells)
+    view_ = 0;
+  else if (position_ >= view_ + cells)
+    view_ = position_ - cells + 1;
+  else if (position_ < view_)
+    view_ = position_;
+}
+
+// The field under edit as it stands, and the cursor in it.
+void FormInput::show_current() {
+  follow_cursor();
+  draw_field(current_, edit_attr_, false, view_);
   place_cursor();
 }
 
-void FormInput::draw_field(int field, TextAttr attr, bool from_buffer) {
+void FormInput::draw_field(int field, TextAttr attr, bool from_buffer, int view) {
   const Field& shown = fields_[static_cast<std::size_t>(field)];
   const std::vector<std::uint8_t> text = from_buffer ? buffer_text(shown) : texts_[static_cast<std::size_t>(field)];
+  const auto first = static_cast<std::size_t>(view);
+  const auto cells = static_cast<std::size_t>(shown_cells(shown));
   kit_.window_print_at(shown.row, shown.column, attr,
-                       std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+                       std::string_view(reinterpret_cast<const char*>(text.data()) + first, cells));
 }
 
-// The screen cursor follows the field cursor where the window has a cell for
-// it; in a part of a field beyond the window it stays where it was.
 void FormInput::place_cursor() {
-  const Field& field = fields_[static_cast<std::size_t>(current_)];
-  kit_.set_window_cursor(field.row, field.column + position_);
+  const Field& field = current_field();
+  kit_.set_window_cursor(field.row, field.column + position_ - view_);
 }
 
 void FormInput::set_insert(bool on) {
@@ -291,7 +410,7 @@ void FormInput::type_character(std::uint8_t character) {
   text[static_cast<std::size_t>(position_)] = character;
   if (position_ < width - 1) {
     ++position_;
-  } else if (current_ < static_cast<int>(fields_.size()) - 1 && check_current()) {
+  } else if (current_ < last_field_index() && check_current()) {
     enter_field(current_ + 1, Entry::Watched);
   }
 }
@@ -306,9 +425,9 @@ void FormInput::delete_range(int from, int to) {
   std::fill(moved_end, text.end(), blank);
 }
 
-void FormInput::backspace() {
+int FormInput::backspace() {
   if (position_ == 0) {
-    if (current_ == 0 || !check_current()) return;
+    if (current_ == 0 || !check_current()) return keep_reading;
     const int previous = current_ - 1;
     enter_field(previous, Entry::At, text_end(previous));
   } else {
@@ -317,7 +436,8 @@ void FormInput::backspace() {
   if (insert_)
     delete_range(position_, position_ + 1);
   else
-    texts_[static_cast<std::size_t>(current_)][static_cast<std::size_t>(position_)] = blank;
+    current_text()[static_cast<std::size_t>(position_)] = blank;
+  return keep_reading;
 }
 
 // The field on the nearest row above (-1) or below (1) the field under edit;

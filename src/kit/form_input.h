@@ -6,7 +6,8 @@
 // While a form is read the fields' texts are edited in copies; accepting
 // copies them into the buffers, Esc leaves the buffers as they were. A key
 // hook may stand in for the form's own key reading and end the form with an
-// end flag.
+// end flag. A field wider than the window's cells beside it shows the part
+// of its text around the cursor. A click on a field puts the cursor there.
 
 #include <cstdint>
 #include <functional>
@@ -68,23 +69,67 @@ class FormInput {
     int help_category;
   };
   enum class Entry { Watched, At };
+  // What a key does: a read result, or `keep_reading`.
+  static constexpr int keep_reading = -1;
+  struct KeyAction {
+    KeyCode key;
+    int (FormInput::*run)();
+  };
+  static std::span<const KeyAction> key_actions();
+
+  int field_count() const { return static_cast<int>(fields_.size()); }
+  int last_field_index() const { return field_count() - 1; }
+  const Field& current_field() const { return fields_[static_cast<std::size_t>(current_)]; }
+  std::vector<std::uint8_t>& current_text() { return texts_[static_cast<std::size_t>(current_)]; }
 
   std::vector<std::uint8_t> buffer_text(const Field& field) const;
   int text_end(int field) const;
   int first_failing(int field) const;
   bool check_current();
   void enter_field(int field, Entry how, int position = 0);
-  void draw_field(int field, TextAttr attr, bool from_buffer);
+  int shown_cells(const Field& field) const;
+  void follow_cursor();
+  void show_current();
+  void draw_field(int field, TextAttr attr, bool from_buffer, int view = 0);
   void place_cursor();
   void set_insert(bool on);
+
+  int take_key(KeyCode key);
+  void end_watch(KeyCode key);
+  void click(const ScreenCell& cell);
+  int accept(KeyCode key);
+
+  // The keys, one member each.
+  int cancel();
+  int accept_here();
+  int enter();
+  int next_field();
+  int previous_field();
+  int left();
+  int right();
+  int field_above();
+  int field_below();
+  int field_on_row(int direction);
+  int home();
+  int end();
+  int word_left();
+  int word_right();
+  int first_field();
+  int last_field();
+  int toggle_insert();
+  int delete_at_cursor();
+  int backspace();
+  int delete_word_left();
+  int delete_word_right();
+  int blank_to_field_end();
+  int blank_to_form_end();
+  int restore_field();
 
   void type_character(std::uint8_t character);
   void delete_range(int from, int to);
   int field_on_nearest_row(int direction) const;
   void move_word_left();
   void move_word_right();
-  void backspace();
-  int accept(KeyCode key);
 
   WindowKit& kit_;
   TextAttr field_attr_;
@@ -97,6 +142,7 @@ class FormInput {
   std::vector<std::vector<std::uint8_t>> texts_;
   int current_ = 0;
   int position_ = 0;
+  int view_ = 0;  // the first position of the field under edit that is shown
   bool insert_ = false;
   bool watched_ = false;
 };

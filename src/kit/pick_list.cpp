@@ -32,55 +32,87 @@ class PickList {
     if (settings_.open_routine) settings_.open_routine();
     for (;;) {
       const KeyCode key = kit_.read_key();
-      switch (key) {
-        case key::Enter:
-          return current_;
-        case key::Esc:
-          return pick_list_no_choice;
-        case key::Up:
-          if (row_of(current_) > 0) current_ -= layout_.per_row;
-          break;
-        case key::Down:
-          if (row_of(current_) < rows_ - 1) current_ = std::min(current_ + layout_.per_row, count_ - 1);
-          break;
-        case key::Left:
-          if (current_ > 0) --current_;
-          break;
-        case key::Right:
-          if (current_ < count_ - 1) ++current_;
-          break;
-        case key::Home:
-          current_ = 0;
-          first_row_ = 0;
-          break;
-        case key::End:
-          current_ = count_ - 1;
-          first_row_ = std::max(0, rows_ - visible_rows_);
-          break;
-        case key::PgUp:
-          if (first_row_ > 0) {
-            const int shift = std::min(visible_rows_, first_row_);
-            first_row_ -= shift;
-            current_ -= shift * layout_.per_row;
-          }
-          break;
-        case key::PgDn:
-          if (first_row_ + visible_rows_ < rows_) {
-            const int shift = std::min(visible_rows_, rows_ - visible_rows_ - first_row_);
-            first_row_ += shift;
-            current_ = std::min(current_ + shift * layout_.per_row, count_ - 1);
-          }
-          break;
-        default:
-          if (key_character(key) != 0) search(key_character(key));
-          break;
+      if (key == key::Esc) return pick_list_no_choice;
+      if (key == key::Enter) {
+        const int chosen = kit_.clicked_cell() ? entry_at(*kit_.clicked_cell()) : current_;
+        if (chosen != pick_list_no_choice) return chosen;
+        continue;  // a click beside the entries
       }
+      move_bar(key);
       bring_into_view();
       draw();
     }
   }
 
  private:
+  using Move = void (PickList::*)();
+  struct KeyMove {
+    KeyCode key;
+    Move move;
+  };
+  // The keys that move the bar; any other character looks for an entry
+  // that begins with it.
+  void move_bar(KeyCode key) {
+    static constexpr KeyMove moves[] = {
+        {key::Up, &PickList::row_up},    {key::Down, &PickList::row_down}, {key::Left, &PickList::previous},
+        {key::Right, &PickList::next},   {key::Home, &PickList::first},    {key::End, &PickList::last},
+        {key::PgUp, &PickList::page_up}, {key::PgDn, &PickList::page_down},
+    };
+    for (const KeyMove& entry : moves) {
+      if (entry.key != key) continue;
+      (this->*entry.move)();
+      return;
+    }
+    if (key_character(key) != 0) search(key_character(key));
+  }
+
+  void row_up() {
+    if (row_of(current_) > 0) current_ -= layout_.per_row;
+  }
+  void row_down() {
+    if (row_of(current_) < rows_ - 1) current_ = std::min(current_ + layout_.per_row, count_ - 1);
+  }
+  void previous() {
+    if (current_ > 0) --current_;
+  }
+  void next() {
+    if (current_ < count_ - 1) ++current_;
+  }
+  void first() {
+    current_ = 0;
+    first_row_ = 0;
+  }
+  void last() {
+    current_ = count_ - 1;
+    first_row_ = std::max(0, rows_ - visible_rows_);
+  }
+  void page_up() {
+    if (first_row_ == 0) return;
+    const int shift = std::min(visible_rows_, first_row_);
+    first_row_ -= shift;
+    current_ -= shift * layout_.per_row;
+  }
+  void page_down() {
+    if (first_row_ + visible_rows_ >= rows_) return;
+    const int shift = std::min(visible_rows_, rows_ - visible_rows_ - first_row_);
+    first_row_ += shift;
+    current_ = std::min(current_ + shift * layout_.per_row, count_ - 1);
+  }
+
+  // The entry shown on a screen cell, or none.
+  int entry_at(const ScreenCell& cell) const {
+    const Rect area = kit_.interior();
+    if (cell.row < area.top || cell.row > area.bottom || cell.column < area.left || cell.column > area.right)
+      return pick_list_no_choice;
+    const int column = cell.column - area.left;
+    for (int place = 0; place < layout_.per_row; ++place) {
+      if (column < layout_.column(place) || column >= layout_.column(place) + layout_.width) continue;
+      const int index = (first_row_ + cell.row - area.top) * layout_.per_row + place;
+      return index < count_ ? index : pick_list_no_choice;
+    }
+    return pick_list_no_choice;
+  }
+
   int row_of(int index) const { return index / layout_.per_row; }
 
   // The next entry after the bar, from the top again past the last, whose

@@ -1,7 +1,8 @@
 #pragma once
 // The kit's pick list: a window of entries laid out in rows of equal items,
 // a bar moved with the arrow keys, Home, End, PgUp, PgDn or a first letter,
-// Enter to choose and Esc to leave.
+// Enter to choose and Esc to leave. A click the host tells with its cell
+// chooses the entry on that cell.
 
 #include <functional>
 #include <span>
@@ -41,9 +42,9 @@ struct PickListLayout {
 bool lay_out_pick_list(int area_width, int longest, PickListLayout& layout);
 
 // Opens the list's window, shows the entries with the bar on `start` and
-// returns the index of the entry chosen with Enter, or -1 for Esc, an entry
-// wider than the area or a window that cannot be opened. The window is
-// closed again before the list returns.
+// returns the index of the entry chosen with Enter or a click, or -1 for
+// Esc, an entry wider than the area or a window that cannot be opened. The
+// window is closed again before the list returns.
 int pick_list(WindowKit& kit, const PickListSettings& settings, std::span<const std::string_view> entries,
               int start);
 

@@ -288,7 +288,11 @@ KeyCode WindowKit::next_input(bool mouse_moves) {
   for (;;) {
     if (keyboard.key_waiting()) return keyboard.read_key();
     const MouseStatus mouse = keyboard.mouse_status();
-    if (mouse.left_releases > 0) return key::Enter;
+    if (mouse.left_releases > 0) {
+      if (mouse.left_release_row >= 0 && mouse.left_release_column >= 0)
+        clicked_cell_ = ScreenCell{mouse.left_release_row, mouse.left_release_column};
+      return key::Enter;
+    }
     if (mouse.right_releases > 0) return key::Esc;
     if (mouse_moves) {
       if (mouse.row <= mouse_up_row) return key::Up;
@@ -302,6 +306,7 @@ KeyCode WindowKit::next_input(bool mouse_moves) {
 
 KeyCode WindowKit::read_key() {
   for (;;) {
+    clicked_cell_.reset();
     if (const auto queued = key_queue_.pop()) return *queued;
     const KeyCode key = next_input(true);
     if (!run_hot_key(key)) return key;

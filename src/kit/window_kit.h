@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -57,6 +58,12 @@ enum class TitlePosition : int { Left = 1, Centred = 2, Right = 3 };
 // Without mouse keys the mouse is not read; with them, movement gives arrow
 // keys and the buttons Enter and Esc, and no pointer is shown.
 enum class MouseMode { None, Keys };
+
+// A cell of the screen, absolute.
+struct ScreenCell {
+  int row = 0;
+  int column = 0;
+};
 
 struct Rect {
   int top = 0;
@@ -163,6 +170,10 @@ class WindowKit {
   // the mouse. A hot key runs its routine, with the cursor's position and
   // shape saved and restored around it, instead of being delivered.
   KeyCode read_key();
+  // When the last key read_key gave is the left button's Enter and the host
+  // told where the pointer was, the cell that was clicked; a screen may
+  // take the click to mean its cell.
+  const std::optional<ScreenCell>& clicked_cell() const { return clicked_cell_; }
   // Empties the keyboard buffer, then waits for one key; the mouse counts
   // only by its buttons. No hot keys, no queue.
   KeyCode wait_key();
@@ -202,6 +213,7 @@ class WindowKit {
   KeyQueue key_queue_;
   bool mouse_found_ = false;
   MouseMode mouse_mode_ = MouseMode::None;
+  std::optional<ScreenCell> clicked_cell_;
 };
 
 }  // namespace tl

@@ -52,6 +52,74 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{"NoArgument", "", Command::PathMenu}),
     testing::case_name);
 
+// Where the slash separates directories, an argument is read for options
+// only when it is nothing but option words; any other with ";" or "/" is a
+// path. Where the backslash does, the DOS order above holds.
+struct SeparatorCase {
+  const char* name;
+  DirectorySeparator separator;
+  std::string argument;
+  Command command;
+};
+
+class DispatchBySeparator : public ::testing::TestWithParam<SeparatorCase> {};
+
+TEST_P(DispatchBySeparator, OnlyOptionWordsAreReadAsOptions) {
+  EXPECT_EQ(recognise_command(GetParam().argument, GetParam().separator), GetParam().command);
+}
+
+constexpr DirectorySeparator slash = DirectorySeparator::Slash;
+constexpr DirectorySeparator backslash = DirectorySeparator::Backslash;
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, DispatchBySeparator,
+    ::testing::Values(
+        // Paths that hold an option's letters, or "?", are paths.
+        SeparatorCase{"PathsHoldingShowPath", slash, "/usr/sbin;/usr/bin;/bin", Command::SetNewPath},
+        SeparatorCase{"PathBeforeTheOldPath", slash, "/home/sam/bin;%PATH%", Command::SetNewPath},
+        SeparatorCase{"OneDirectoryHoldingShowPath", slash, "/usr/sbin", Command::SetNewPath},
+        SeparatorCase{"OneDirectoryHoldingQuickEdit", slash, "/opt/qt/bin", Command::SetNewPath},
+        SeparatorCase{"DirectoryHoldingInfo", slash, "/srv/info", Command::SetNewPath},
+        SeparatorCase{"PathHoldingAQuestionMark", slash, "/tmp/what?", Command::SetNewPath},
+        SeparatorCase{"UnknownOptionIsADirectory", slash, "/X", Command::SetNewPath},
+        SeparatorCase{"OptionLettersThenMore", slash, "/sbin", Command::SetNewPath},
+        SeparatorCase{"OptionWrittenWithItsDirectory", slash, "/a/opt/bin", Command::SetNewPath},
+        SeparatorCase{"RelativePaths", slash, "bin;lib", Command::SetNewPath},
+        SeparatorCase{"TrailingSlash", slash, "/S/", Command::SetNewPath},
+        // Option words alone, in any case, keep DOS's order among them.
+        SeparatorCase{"ShowPath", slash, "/s", Command::ShowPath},
+        SeparatorCase{"ShowPathBeforeTheEditor", slash, "/E/S", Command::ShowPath},
+        SeparatorCase{"SizeAlthoughItHoldsS", slash, "/Size", Command::SizeReport},
+        SeparatorCase{"Info", slash, "/info", Command::InfoPages},
+        SeparatorCase{"QuickEdit", slash, "/Q", Command::QuickEdit},
+        SeparatorCase{"Append", slash, "/a", Command::AppendDirectory},
+        SeparatorCase{"Delete", slash, "/D", Command::DeleteDirectory},
+        SeparatorCase{"MenuEditor", slash, "/e", Command::MenuEditor},
+        SeparatorCase{"SlashQuestionMark", slash, "/?", Command::Usage},
+        SeparatorCase{"QuestionMark", slash, "?", Command::Usage},
+        SeparatorCase{"OptionAndQuestionMark", slash, "/s?", Command::Usage},
+        // Arguments without ";" or "/" are read as DOS read them.
+        SeparatorCase{"WordWithAQuestionMark", slash, "utils?", Command::Usage},
+        SeparatorCase{"BackslashStillMakesAPath", slash, "C:\\UTILS", Command::SetNewPath},
+        SeparatorCase{"WordWithoutAnOption", slash, "UTILS", Command::PathMenu},
+        SeparatorCase{"NoArgument", slash, "", Command::PathMenu},
+        // Where the backslash separates directories, the options are found
+        // anywhere, as on DOS.
+        SeparatorCase{"DosFindsShowPathInAPath", backslash, "/usr/sbin;/usr/bin", Command::ShowPath},
+        SeparatorCase{"DosTakesAnUnknownOptionForNothing", backslash, "/X", Command::PathMenu},
+        SeparatorCase{"DosFindsTheQuestionMarkAnywhere", backslash, "c:\\dos?", Command::Usage}),
+    testing::case_name);
+
+TEST(DispatchBySeparator, APathHoldingAnOptionIsWrittenAsTyped) {
+  for (const std::string path : {"/usr/sbin;/usr/bin;/bin", "/usr/sbin", "/home/sam/bin;%PATH%"}) {
+    SCOPED_TRACE(path);
+    VirtualMachine vm;
+    vm.dos.names_ignore_case = false;
+    EXPECT_EQ(vm.run([&](Machine& machine) { run_trelvane(machine, {path}, slash); }), 0);
+    EXPECT_EQ(vm.read_drive_file("do.bat"), "@PATH=" + path);
+  }
+}
+
 // DOS wrote the new path in upper case, which its case-blind file names
 // allowed; a host whose names tell cases apart keeps the letters as typed.
 struct NewPathCase {
@@ -110,7 +178,7 @@ TEST(StartUp, ScreensNeedTheFullScreen) {
     VirtualMachine vm;
     vm.dos.full_screen = false;
     EXPECT_EQ(testing::run_tl(vm, {argument}), 2);
-    EXPECT_NE(vm.standard_error.find("80 columns and 25 rows"), std::string::npos);
+    EXPECT_NE(vm.standard_error.find("80 columns and 24 rows"), std::string::npos);
     EXPECT_EQ(vm.read_drive_file("do.bat"), "@exit");
   }
 }

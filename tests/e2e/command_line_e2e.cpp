@@ -177,12 +177,12 @@ TEST_F(CommandLineInTerminal, TerminalIsGivenBackWhenASignalEndsTheProgram) {
   }
 }
 
-TEST_F(CommandLineInTerminal, ScreenCommandRefusesATerminalSmallerThan80By25) {
+TEST_F(CommandLineInTerminal, ScreenCommandRefusesATerminalSmallerThan80By24) {
   TmuxTerminal terminal;
   terminal.resize(70, 20);
   terminal.start_tl("/Q");
   EXPECT_EQ(terminal.wait_for_exit(), 2);
-  EXPECT_TRUE(terminal.wait_for_text("needs a terminal of at least 80 columns and 25 rows"));
+  EXPECT_TRUE(terminal.wait_for_text("needs a terminal of at least 80 columns and 24 rows"));
   EXPECT_EQ(slurp(terminal.drive() / "do.bat"), "@exit");
 }
 
@@ -218,17 +218,26 @@ TEST_F(CommandLineWithoutTerminal, UsageGoesToStandardOutputAndTheBannerToStanda
   EXPECT_EQ(result.standard_error.find('\x1b'), std::string::npos);
 }
 
-TEST_F(CommandLineWithoutTerminal, HelpOptionsGiveExactlyTheUsageOfSlashQuestionMark) {
-  const auto usage = e2e::run_detached({"/?"}, environment("X"));
+// tl --help | less: the commands as plain text on standard output alone.
+TEST_F(CommandLineWithoutTerminal, HelpOptionsPrintTheCommandsAsPlainTextWithExitCode0) {
   for (const std::string option : {"--help", "-h"}) {
     SCOPED_TRACE(option);
     std::ofstream(drive / "do.bat") << "@PATH=/old";
     const auto result = e2e::run_detached({option}, environment("X"));
-    EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.standard_output, usage.standard_output);
-    EXPECT_EQ(result.standard_error, usage.standard_error);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.standard_output.rfind("Usage: tl ", 0), 0u) << result.standard_output;
+    EXPECT_NE(result.standard_output.find("  tl --undo "), std::string::npos);
+    EXPECT_EQ(result.standard_output.find_first_of("\x1b\r"), std::string::npos);
+    EXPECT_EQ(result.standard_error, "") << "no banner";
     EXPECT_EQ(slurp(drive / "do.bat"), "@exit");
   }
+}
+
+TEST_F(CommandLineWithoutTerminal, AnOptionTheProgramLacksEndsWithExitCode2) {
+  const auto result = e2e::run_detached({"-V"}, environment("X"));
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_EQ(result.standard_error, "tl: unknown option -V (tl --help lists the commands)\n");
+  EXPECT_EQ(result.standard_output, "");
 }
 
 TEST_F(CommandLineWithoutTerminal, VersionPrintsTheVersionLineAndExits0) {
@@ -255,7 +264,7 @@ TEST_F(CommandLineWithoutTerminal, ScreensAreRefusedWithOneLineAndExitCode2) {
     const auto result = e2e::run_detached(arguments, environment("C:\\DOS"));
     EXPECT_EQ(result.exit_code, 2);
     EXPECT_EQ(result.standard_error,
-              "tl: this screen needs a terminal of at least 80 columns and 25 rows, and there is none\n");
+              "tl: this screen needs a terminal of at least 80 columns and 24 rows, and there is none\n");
     EXPECT_EQ(slurp(drive / "do.bat"), "@exit");
   }
 }

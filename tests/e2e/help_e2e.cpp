@@ -113,6 +113,7 @@ TEST_F(HelpInTerminal, F1InThePathMenuPagesFollowsAReferenceAndGivesTheMenuBack)
   terminal.send_keys({"s", "Enter"});
   ASSERT_TRUE(terminal.wait_for_text("The stored paths")) << terminal.screen_text();
   EXPECT_EQ(cell_text(terminal.cells(), 2, 2, 16), "The stored paths");
+  EXPECT_NE(terminal.screen_text().find("folder ~/.config/trelvane"), std::string::npos) << "the host's folder";
 
   terminal.send_keys({"Escape"});
   ASSERT_TRUE(terminal.wait_until([&] { return same_cells(terminal.cells(), menu); })) << terminal.screen_text();

@@ -158,7 +158,7 @@ TEST_F(MenuInTerminal, EscInTheMenuPrintsTheAbortLine) {
   EXPECT_FALSE(terminal.mouse_reporting());
 }
 
-TEST_F(MenuInTerminal, TheMouseMovesTheBarAndItsButtonsChooseOrLeave) {
+TEST_F(MenuInTerminal, TheMouseMovesTheBarItsClickChoosesAnEntryAndItsRightButtonLeaves) {
   const std::string store = editor_store({"A:\\", "B:\\", "C:\\", "D:\\"});
   {
     TmuxTerminal terminal;
@@ -174,9 +174,12 @@ TEST_F(MenuInTerminal, TheMouseMovesTheBarAndItsButtonsChooseOrLeave) {
     terminal.send_bytes(pointer_at(24, 10));
     terminal.send_bytes(pointer_at(24, 10 + 5));  // one row down stays in the band; five columns right: Right
     ASSERT_TRUE(terminal.wait_until([&] { return terminal.cells()[9][5].background == black; }));
+    // A release below the frame is beside the entries: nothing. One on an
+    // entry chooses it, wherever the bar is.
     terminal.send_bytes(release_at(0, 24, 15));
+    terminal.send_bytes(release_at(0, 10, 15));
     ASSERT_EQ(terminal.wait_for_exit(), 0);
-    EXPECT_EQ(slurp(terminal.drive() / "do.bat"), "@PATH=" + padded("C:\\", 70));
+    EXPECT_EQ(slurp(terminal.drive() / "do.bat"), "@PATH=" + padded("D:\\", 70));
   }
   {
     TmuxTerminal terminal;

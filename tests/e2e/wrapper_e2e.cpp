@@ -141,7 +141,9 @@ TEST_F(WrapperInTerminal, ABareRunOnATerminalSaysHowToGetTheWrapper) {
                            ", but no shell will read it: ";
   ASSERT_TRUE(terminal.wait_until([&] { return unwrapped(terminal).find(hint) != std::string::npos; }))
       << terminal.screen_text();
-  EXPECT_NE(unwrapped(terminal).find("~/.bashrc"), std::string::npos) << terminal.screen_text();
+  EXPECT_NE(unwrapped(terminal).find("add \". " + std::string(TRELVANE_BUILD_WRAPPER) + "\" to ~/.bashrc"),
+            std::string::npos)
+      << "the wrapper the build made for this tl: " << terminal.screen_text();
   EXPECT_NE(unwrapped(terminal).find("set TRELVANE_BATCH to it"), std::string::npos);
 
   terminal.type_line("clear");

@@ -205,7 +205,7 @@ const char* const compiler_source =
     "Back to ^first topic^.\n";
 
 TEST(HelpCompiler, WritesWhatTheReaderFinds) {
-  const HelpCompilation compiled = compile_help_source(compiler_source);
+  const HelpCompilation compiled = compile_help_source(compiler_source, "posix");
   ASSERT_EQ(compiled.errors, std::vector<std::string>{});
   const std::string& file = compiled.bytes;
   EXPECT_TRUE(file.starts_with("*I Test help\r\n"));
@@ -269,12 +269,50 @@ TEST(HelpCompiler, RefusesTextTheHelpDisplayWouldShowWrongly) {
       {"@category 3 " + std::string(30, 'n') + "\n", "category name must be 1 to 29 characters"},
       {"@category 3\n", "needs a number and a name"},
       {"@chapter 3\n", "unknown directive @chapter"},
+      {category + "@if posix\n", "line 2: @if posix has no @endif"},
+      {category + "@if posix\n@if windows\n@endif\n", "line 3: @if inside @if"},
+      {category + "@else\n", "line 2: @else without @if"},
+      {category + "@if posix\n@else\n@else\n@endif\n", "line 4: @else without @if"},
+      {category + "@endif\n", "line 2: @endif without @if"},
   };
   for (const CompilerErrorCase& c : cases) {
-    const HelpCompilation compiled = compile_help_source(c.source);
+    const HelpCompilation compiled = compile_help_source(c.source, "posix");
     ASSERT_FALSE(compiled.errors.empty()) << "no error for:\n" << c.source;
     EXPECT_NE(compiled.errors.front().find(c.error), std::string::npos) << compiled.errors.front();
     EXPECT_TRUE(compiled.bytes.empty());
+  }
+}
+
+// One source, each host's words: the lines of an @if that names the host,
+// else those after its @else.
+TEST(HelpCompiler, HostBlocksKeepTheLinesOfTheHostItIsCompiledFor) {
+  const std::string source =
+      "@category 1 One\n"
+      "all hosts\n"
+      "@if posix\n"
+      "the files are in ~/.config/trelvane\n"
+      "@else\n"
+      "the files are in the root of the drive\n"
+      "@endif\n"
+      "@if haiku windows\n"
+      "a line of two hosts\n"
+      "@endif\n"
+      "all hosts again\n";
+  const struct {
+    const char* host;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"posix", {"all hosts\r\n", "the files are in ~/.config/trelvane\r\n", "all hosts again\r\n", "*E\r\n", ""}},
+      {"windows",
+       {"all hosts\r\n", "the files are in the root of the drive\r\n", "a line of two hosts\r\n",
+        "all hosts again\r\n", "*E\r\n", ""}},
+      {"virtual", {"all hosts\r\n", "the files are in the root of the drive\r\n", "all hosts again\r\n", "*E\r\n", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.host);
+    const HelpCompilation compiled = compile_help_source(source, c.host);
+    ASSERT_EQ(compiled.errors, std::vector<std::string>{});
+    EXPECT_EQ(texts(units_from(compiled.bytes, *find_number(compiled.bytes, 1))), c.lines);
   }
 }
 
@@ -282,7 +320,7 @@ TEST(HelpCompiler, BlankLinesEndingAPageAreOnlySpacing) {
   std::string source = "@category 1 One\n";
   for (int i = 0; i < 20; ++i) source += "line\n";
   source += "\n\n\n@page\nsecond\n\n";
-  const HelpCompilation compiled = compile_help_source(source);
+  const HelpCompilation compiled = compile_help_source(source, "posix");
   ASSERT_EQ(compiled.errors, std::vector<std::string>{});
   const std::vector<std::string> units = texts(units_from(compiled.bytes, *find_number(compiled.bytes, 1)));
   EXPECT_EQ(units[20], "*P\r\n");
@@ -357,8 +395,28 @@ TEST(HelpFileOfTheBuild, EveryPageFitsAndEveryReferenceLeads) {
   EXPECT_GE(categories, 6);
 }
 
+// DOS's facts where they hold, the host's own where they do not: where the
+// files are, the letters of a typed path, what the wrapper does with do.bat.
+TEST(HelpFileOfTheBuild, TellsTheFactsOfItsHost) {
+  const std::string file = read_file(TRELVANE_HELP_FILE);
+  const bool posix = std::string_view(TRELVANE_HELP_HOST) == "posix";
+  const struct {
+    const char* text;
+    bool on_posix;
+  } facts[] = {
+      {"~/.config/trelvane", true},
+      {"reads DO.BAT as data", true},
+      {"its letters as typed", true},
+      {"The root of the drive is TRELVANE_DRIVE, else your home directory", false},
+      {"written in capitals", false},
+      {"wrapper that started Trelvane runs that file", false},
+  };
+  for (const auto& fact : facts)
+    EXPECT_EQ(file.find(fact.text) != std::string::npos, fact.on_posix == posix) << fact.text;
+}
+
 TEST(HelpFileOfTheBuild, IsWhatTheCompilerMakesOfTheSource) {
-  const HelpCompilation compiled = compile_help_source(read_file(TRELVANE_HELP_SOURCE));
+  const HelpCompilation compiled = compile_help_source(read_file(TRELVANE_HELP_SOURCE), TRELVANE_HELP_HOST);
   EXPECT_EQ(compiled.errors, std::vector<std::string>{});
   EXPECT_TRUE(compiled.bytes == read_file(TRELVANE_HELP_FILE));
 }

@@ -292,5 +292,48 @@ TEST(FormInput, AFormWithoutFieldsOrWindowDoesNotRun) {
   EXPECT_FALSE(vm.script_ran_out);
 }
 
+// A click the host tells with its cell puts the cursor on the position
+// clicked in any field; elsewhere it does nothing. Fields at interior rows 1
+// and 3, column 2: screen rows 4 and 6 from column 13.
+TEST(FormInput, AClickPutsTheCursorWhereItWasMade) {
+  struct Click { int row, column; };
+  const struct {
+    const char* name;
+    std::string first;
+    std::vector<Click> clicks;
+    std::string typed;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"another field", "AAAA", {{6, 15}}, "X", {"AAAA", "BBXB"}},
+      {"the field under edit ends its watch", "AAAA", {{4, 14}}, "Y", {"AYAA", "BBBB"}},
+      {"the last cell of a field", "AAAA", {{6, 22}}, "Q", {"AAAA", "BBBB     Q"}},
+      {"beside the fields, the watch goes on", "AAAA", {{8, 40}, {4, 23}, {5, 14}}, "Z", {"Z", "BBBB"}},
+      {"a field that fails its check keeps the cursor", "A\x82" "AA", {{6, 15}}, "C", {"ACAA", "BBBB"}},
+  };
+  for (const auto& c : cases) {
+    VirtualMachine vm;
+    for (const Click& click : c.clicks) vm.click_mouse(click.row, click.column);
+    vm.type(c.typed);
+    vm.press(key::CtrlEnter);
+    std::array<Buffer, 2> buffers = {buffer_of(c.first), buffer_of("BBBB")};
+    int result = -1;
+    KeyCode last_key = 0;
+    vm.run([&](Machine& m) {
+      WindowKit kit(m);
+      kit.mouse_init();
+      kit.set_mouse_mode(MouseMode::Keys);
+      kit.open_window(Rect{2, 10, 10, 60}, BorderStyle::SingleLine, 0x70, 0x70);
+      FormInput form(kit, field_attr, edit_attr);
+      form.define_field(1, 2, buffers[0], std::string(10, '*'), FieldEditMode::ReplaceOnFirstKey, 0);
+      form.define_field(3, 2, buffers[1], std::string(10, '*'), FieldEditMode::ReplaceOnFirstKey, 0);
+      form.set_key_hook(nullptr, last_key);
+      result = form.read();
+    });
+    EXPECT_EQ(result, form_accepted) << c.name;
+    EXPECT_EQ(text_of(buffers[0]), ten(c.texts[0])) << c.name;
+    EXPECT_EQ(text_of(buffers[1]), ten(c.texts[1])) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace tl

@@ -156,5 +156,58 @@ TEST(PickList, GivesNoChoiceWhenItCannotShowTheList) {
   EXPECT_FALSE(vm.script_ran_out);
 }
 
+// A click the host tells with its cell chooses the entry on that cell (the
+// list above: items at screen columns 13, 19 and 25 of rows 6 and 7); a
+// click beside the entries does nothing. A release whose cell the host
+// cannot tell is Enter on the bar, as on DOS.
+TEST(PickList, AClickChoosesTheEntryOnItsCell) {
+  struct Click { int row, column; };
+  const struct {
+    const char* name;
+    std::vector<KeyCode> keys_before;
+    std::vector<Click> clicks;
+    KeyCode key_after;
+    int choice;
+  } cases[] = {
+      {"an entry on the first row", {}, {{6, 19}}, 0, 1},
+      {"the last cell of an entry", {}, {{7, 28}}, 0, 5},
+      {"a row the list scrolled to", {key::Down, key::Down}, {{7, 13}}, 0, 6},
+      {"the gap between entries, then Enter", {}, {{6, 17}}, key::Enter, 0},
+      {"the frame, then Enter", {key::Right}, {{5, 19}}, key::Enter, 1},
+      {"outside the window, then Esc", {}, {{20, 5}}, key::Esc, pick_list_no_choice},
+      {"the empty place after the last entry", {key::End}, {{7, 19}, {6, 19}}, 0, 4},
+  };
+  const auto run_with_mouse = [](VirtualMachine& vm) {
+    int choice = -2;
+    vm.run([&](Machine& m) {
+      WindowKit kit(m);
+      kit.mouse_init();
+      kit.set_mouse_mode(MouseMode::Keys);
+      PickListSettings settings;
+      settings.top = 5;
+      settings.left = 10;
+      settings.bottom = 8;
+      settings.right = 31;
+      settings.style = BorderStyle::SingleLine;
+      settings.entry_attr = entry_attr;
+      settings.bar_attr = bar_attr;
+      choice = pick_list(kit, settings, seven, 0);
+    });
+    return choice;
+  };
+  for (const auto& c : cases) {
+    VirtualMachine vm;
+    for (const KeyCode key : c.keys_before) vm.press(key);
+    for (const Click& click : c.clicks) vm.click_mouse(click.row, click.column);
+    if (c.key_after) vm.press(c.key_after);
+    EXPECT_EQ(run_with_mouse(vm), c.choice) << c.name;
+    EXPECT_FALSE(vm.script_ran_out) << c.name;
+  }
+  VirtualMachine vm;
+  vm.press(key::Right);
+  vm.release_mouse_button(0);
+  EXPECT_EQ(run_with_mouse(vm), 1) << "a release without its cell";
+}
+
 }  // namespace
 }  // namespace tl

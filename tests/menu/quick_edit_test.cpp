@@ -59,12 +59,14 @@ TEST(QuickEdit, TheTextWrittenHoldsAll150Characters) {
       {"X replaces the text", path, typed("X") + std::vector{key::F10}, "X"},
       {"Ins then typing adds", path, std::vector{key::Ins} + typed(";C:\\BIN") + std::vector{key::F10},
        "C:\\DOS;C:\\BIN"},
-      {"End goes to position 150", path, std::vector{key::End} + typed("YZ") + std::vector{key::F10},
+      {"End stays just after the text", path, std::vector{key::End} + typed("YZ") + std::vector{key::F10},
+       path + "YZ"},
+      {"Ctrl+End goes to position 150", path, std::vector{key::CtrlEnd} + typed("YZ") + std::vector{key::F10},
        padded(path, 149) + "Z"},
       {"Left at the start goes to 150", path, std::vector{key::Home, key::Left} + typed("Q") + std::vector{key::F10},
        padded(path, 149) + "Q"},
       {"Right at 150 goes to the start", path,
-       std::vector{key::End, key::Right} + typed("D") + std::vector{key::F10}, "D:\\DOS"},
+       std::vector{key::CtrlEnd, key::Right} + typed("D") + std::vector{key::F10}, "D:\\DOS"},
       {"Tab watches the field again", path, std::vector{key::Home, key::Tab} + typed("T") + std::vector{key::F10},
        "T"},
       {"Up and Down do nothing", path, std::vector{key::Up, key::Down} + typed("S") + std::vector{key::F10},
@@ -121,22 +123,74 @@ TEST(QuickEdit, APathLongerThan150CharactersIsNeverCut) {
     EXPECT_EQ(vm.read_drive_file("do.bat"), "@PATH=" + c.written) << c.name;
   }
   VirtualMachine vm;
+  vm.press(key::Home);
   run_quick_edit(vm, path);
   ASSERT_TRUE(vm.script_ran_out);
-  EXPECT_EQ(vm.screen.text(12, 6, 71), path.substr(0, 71)) << "the field shows its first 71 positions, as before";
+  EXPECT_EQ(vm.screen.text(12, 6, 71), path.substr(0, 71));
   EXPECT_EQ(vm.screen.character(12, 77), 0xBA);
 }
 
-TEST(QuickEdit, InTheHiddenPartTheScreenCursorStays) {
+// The field's 71 cells show the part of the text around the cursor: from
+// the start while the cursor is among the first 71 positions, and else the
+// least move that keeps the cursor in the field.
+TEST(QuickEdit, TheFieldShowsThePartAroundTheCursor) {
+  std::string path;
+  for (int i = 0; path.size() < 103; ++i) path += "/opt/p" + std::to_string(i % 10) + ";";
+  path.resize(103);
+  const std::string field = padded(path, 150);
+  const auto rights = [](int count) { return std::vector<KeyCode>(static_cast<std::size_t>(count), key::Right); };
+  const auto lefts = [](int count) { return std::vector<KeyCode>(static_cast<std::size_t>(count), key::Left); };
+  const struct {
+    const char* name;
+    std::string path;
+    std::vector<KeyCode> keys;
+    int first;   // the first position shown
+    int column;  // the cursor's screen column
+  } cases[] = {
+      {"a short PATH, as on DOS", "C:\\DOS", {}, 0, 12},
+      {"the cursor after 103 characters", path, {}, 33, 76},
+      {"Home", path, {key::Home}, 0, 6},
+      {"the last of the first 71 positions", path, std::vector{key::Home} + rights(70), 0, 76},
+      {"one past them", path, std::vector{key::Home} + rights(71), 1, 76},
+      {"back among the first 71", path, std::vector{key::Home} + rights(75) + lefts(10), 0, 71},
+      {"back, but not that far", path, std::vector{key::Home} + rights(100) + lefts(20), 30, 56},
+      {"left past the part shown", path, std::vector{key::CtrlEnd} + lefts(74), 75, 6},
+      {"Ctrl+End", path, {key::CtrlEnd}, 79, 76},
+      {"Left at the start goes to the last position", path, {key::Home, key::Left}, 79, 76},
+      {"Right at the last position comes back to the start", path, {key::CtrlEnd, key::Right}, 0, 6},
+  };
+  for (const auto& c : cases) {
+    VirtualMachine vm;
+    for (const KeyCode key : c.keys) vm.press(key);
+    run_quick_edit(vm, c.path);
+    ASSERT_TRUE(vm.script_ran_out) << c.name;
+    EXPECT_EQ(vm.screen.text(12, 6, 71), padded(c.path, 150).substr(static_cast<std::size_t>(c.first), 71)) << c.name;
+    EXPECT_EQ(vm.screen.cursor_row(), 12) << c.name;
+    EXPECT_EQ(vm.screen.cursor_column(), c.column) << c.name;
+    EXPECT_EQ(vm.screen.character(12, 77), 0xBA) << c.name;
+  }
+}
+
+// Typed after End, the text stands at the cursor, and the PATH holds it
+// there: right after the old text.
+TEST(QuickEdit, WhatIsTypedAfterEndIsSeenAndWrittenWhereItWasTyped) {
+  const std::string path = "/usr/local/sbin;/usr/local/bin;/usr/sbin;/usr/bin;/sbin;/bin;/usr/games;/home/sam/bin;/opt/a";
+  ASSERT_GT(path.size(), 71u);
   VirtualMachine vm;
   vm.press(key::End);
-  vm.type("W");
-  run_quick_edit(vm, "C:\\DOS");
-  ASSERT_TRUE(vm.script_ran_out);
-  EXPECT_EQ(vm.screen.cursor_row(), 12);
-  EXPECT_EQ(vm.screen.cursor_column(), 12);  // where it stood just after the text
-  EXPECT_EQ(vm.screen.character(12, 77), 0xBA);
-  EXPECT_EQ(vm.screen.text(12, 6, 71), padded("C:\\DOS", 71));
+  vm.type(";/x");
+  vm.pause();
+  run_quick_edit(vm, path);
+  const std::string typed_path = path + ";/x";
+  EXPECT_EQ(vm.screen.text(12, 6, 71), typed_path.substr(typed_path.size() - 70) + " ");
+  EXPECT_EQ(vm.screen.cursor_column(), 76);
+
+  VirtualMachine saved;
+  saved.press(key::End);
+  saved.type(";/x");
+  saved.press(key::F10);
+  EXPECT_EQ(run_quick_edit(saved, path), 0);
+  EXPECT_EQ(saved.read_drive_file("do.bat"), "@PATH=" + padded(typed_path, 150));
 }
 
 TEST(QuickEdit, ACharacterOutside20To7EHoldsTheCursorUntilReplaced) {

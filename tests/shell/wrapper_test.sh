@@ -190,8 +190,17 @@ real_case "a drive letter would split an entry" /usr/bin 2 /usr/bin 'c:\dos;c:\b
 real_case "an entry holding ; is refused, not split" '/opt/a;b:/usr/bin:/bin' 2 '/opt/a;b:/usr/bin:/bin' /A /opt/new
 real_case "/S shows the PATH and changes nothing" /usr/bin:/bin 1 /usr/bin:/bin /S
 real_case "--version goes to the program and changes nothing" /usr/bin:/bin 0 /usr/bin:/bin --version
-real_case "--help goes to the program and changes nothing" /usr/bin:/bin 1 /usr/bin:/bin --help
+real_case "--help goes to the program and changes nothing" /usr/bin:/bin 0 /usr/bin:/bin --help
+real_case "an option the program lacks changes nothing" /usr/bin:/bin 2 /usr/bin:/bin -V
 real_case "/A without a directory changes nothing" /usr/bin:/bin 1 /usr/bin:/bin /A
+# A path is never read as an option: "/usr/sbin" holds "/s", yet it is a
+# path, while option words alone keep their meaning.
+real_case "paths holding /s are the new PATH" /usr/bin 0 /usr/sbin:/usr/bin:/bin '/usr/sbin;/usr/bin;/bin'
+real_case "a directory before %PATH% is prepended" /usr/bin:/bin 0 /home/sam/bin:/usr/bin:/bin '/home/sam/bin;%PATH%'
+real_case "one directory holding /s is the new PATH" /usr/bin:/bin 0 /usr/sbin /usr/sbin
+real_case "/s alone still shows the PATH" /usr/bin:/bin 1 /usr/bin:/bin /s
+real_case "/E/S still shows the PATH" /usr/bin:/bin 1 /usr/bin:/bin /E/S
+real_case "/? still shows the list of commands" /usr/bin:/bin 1 /usr/bin:/bin '/?'
 real_case "command substitution in a directory is text" /usr/bin 0 '/usr/bin:$(touch SOMEFILE)' /A '$(touch SOMEFILE)'
 real_case "backquotes in a directory are text" /usr/bin 0 '/usr/bin:`touch OTHERFILE`' /A '`touch OTHERFILE`'
 real_case "quotes, globs and variables are text" /usr/bin 0 "/usr/bin:\$HOME/*'\"x" /A "\$HOME/*'\"x"

@@ -45,7 +45,7 @@ TEST_F(TlExeWithoutConsole, ScreensEndWithCode2AndTheCommandLineCommandsWork) {
   for (const char* screen : {"", "/INFO", "/E", "/Q"}) {
     const e2e::ProcessResult result = run({screen});
     EXPECT_EQ(result.exit_code, 2) << screen;
-    EXPECT_NE(result.standard_error.find("tl: this screen needs a console of at least 80 columns and 25 rows, and "
+    EXPECT_NE(result.standard_error.find("tl: this screen needs a console of at least 80 columns and 24 rows, and "
                                          "there is none\r\n"),
               std::string::npos)
         << screen << ": " << result.standard_error;

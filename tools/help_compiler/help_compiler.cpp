@@ -1,5 +1,6 @@
 #include "help_compiler.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <map>
@@ -62,6 +63,8 @@ void put_le(std::string& out, std::uint32_t value, int bytes) {
 
 class Compiler {
  public:
+  explicit Compiler(std::string_view host) : host_(host) {}
+
   HelpCompilation run(std::string_view source) {
     int number = 0;
     while (!source.empty()) {
@@ -72,6 +75,7 @@ class Compiler {
       while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
       source_line(line, number);
     }
+    if (condition_) error(condition_->source_line, "@if " + condition_->hosts + " has no @endif");
     if (!categories_.empty()) trim_page();
     check_pages();
     HelpCompilation result;
@@ -83,7 +87,37 @@ class Compiler {
  private:
   void error(int line, const std::string& message) { errors_.push_back("line " + std::to_string(line) + ": " + message); }
 
+  // Whether a host's line: "@if posix" ... "@else" ... "@endif" keep the
+  // lines of the host the help is compiled for, and only those.
+  bool host_line(std::string_view line, int number) {
+    if (line.starts_with("@if ")) {
+      if (condition_) error(number, "@if inside @if");
+      const std::string hosts(line.substr(4));
+      bool named = false;
+      for (std::size_t start = 0; start < hosts.size();) {
+        const std::size_t end = std::min(hosts.find(' ', start), hosts.size());
+        named = named || hosts.substr(start, end - start) == host_;
+        start = end + 1;
+      }
+      condition_ = Condition{hosts, number, named, false};
+    } else if (line == "@else") {
+      if (!condition_ || condition_->in_else) {
+        error(number, "@else without @if");
+      } else {
+        condition_->in_else = true;
+        condition_->taken = !condition_->taken;
+      }
+    } else if (line == "@endif") {
+      if (!condition_) error(number, "@endif without @if");
+      condition_.reset();
+    } else {
+      return condition_ && !condition_->taken;
+    }
+    return true;
+  }
+
   void source_line(std::string_view line, int number) {
+    if (host_line(line, number)) return;
     if (line.starts_with("@@")) return text_line(line.substr(1), number);
     if (!line.starts_with("@")) return text_line(line, number);
     const std::size_t space = line.find(' ');
@@ -292,6 +326,15 @@ class Compiler {
     return header + index + texts;
   }
 
+  struct Condition {
+    std::string hosts;
+    int source_line;
+    bool taken;
+    bool in_else;
+  };
+
+  std::string host_;
+  std::optional<Condition> condition_;
   std::vector<Category> categories_;
   std::map<std::string, std::string> defines_;
   std::string title_ = "Trelvane help";
@@ -300,6 +343,8 @@ class Compiler {
 
 }  // namespace
 
-HelpCompilation compile_help_source(std::string_view source) { return Compiler().run(source); }
+HelpCompilation compile_help_source(std::string_view source, std::string_view host) {
+  return Compiler(host).run(source);
+}
 
 }  // namespace tl

@@ -11,6 +11,11 @@
 //   @page                  a page break
 //   @rem ...               a comment
 //   @@...                  a text line that begins with "@"
+//   @if HOST...            the lines up to @else or @endif count only when
+//   @else                  the help is compiled for one of the hosts named
+//   @endif                 (posix, windows: the host's folder), the lines
+//                          after @else only when it is not; no @if inside
+//                          another
 //   anything else          a text line of the current category
 // In text lines "^Name^" is a cross-reference to the category Name, "^^" a
 // caret; "{ESC}" is the escape byte 0x1B, "{xHH}" the byte HH, "{{" a brace,
@@ -30,6 +35,7 @@ struct HelpCompilation {
   std::vector<std::string> errors;  // "line N: what is wrong"
 };
 
-HelpCompilation compile_help_source(std::string_view source);
+// `host` names the host the help file is for, as @if names it.
+HelpCompilation compile_help_source(std::string_view source, std::string_view host);
 
 }  // namespace tl

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <string_view>
 
 #include "host/shared/code_page_437.h"
 
@@ -17,31 +18,18 @@ constexpr std::array<const char*, 16> dos_colours = {
 };
 
 // A cell is 10 x 20 pixels. At 17.2 px, a box-drawing glyph of the usual
-// monospace fonts spans the cell's height, so frames join up; the glyphs are
-// placed one a cell, whatever the font's own advance.
-constexpr int cell_width = 10;
-constexpr int cell_height = 20;
+// monospace fonts spans the cell's height, so frames join up. Each glyph is
+// a text element of its own, centred in its cell: a renderer that lays out
+// a run of glyphs by the font's own advance (10.35 px at this size, in
+// rsvg-convert) and ignores a position for each glyph would otherwise push
+// the glyphs of a long run out of their cells.
+constexpr int cell_width = svg_cell_width;
+constexpr int cell_height = svg_cell_height;
 constexpr int baseline = 15;  // from the cell's top
 
-struct Colours {
-  int foreground;
-  int background;
-  bool blink;
-  friend bool operator==(const Colours&, const Colours&) = default;
-};
+using Colours = CellColours;
 
-Colours colours_of(const Cell& cell) {
-  switch (cell.tone) {
-    case Tone::Host:
-    case Tone::Default:
-      return {7, 0, false};
-    case Tone::ConsoleForeground:
-      return {cell.attr & 0x0F, 0, (cell.attr & 0x80) != 0};
-    case Tone::Attribute:
-      break;
-  }
-  return {cell.attr & 0x0F, (cell.attr >> 4) & 0x07, (cell.attr & 0x80) != 0};
-}
+Colours colours_of(const Cell& cell) { return cell_colours(cell); }
 
 void append_escaped(std::string& out, char32_t glyph) {
   switch (glyph) {
@@ -70,10 +58,11 @@ void append_backgrounds(std::string& out, const Screen& screen, int row) {
   }
 }
 
-bool blank(std::uint8_t character) { return character == ' ' || character == 0x00 || character == 0xFF; }
+bool blank(std::uint8_t character) { return blank_glyph(character); }
 
-// The glyphs of a row, one text element for each run of one foreground (and
-// blink) between blanks, each glyph placed at its own cell.
+// The glyphs of a row: for each run of one foreground (and blink) between
+// blanks a group that gives the colour, and in it a text element for each
+// glyph, at its cell.
 void append_glyphs(std::string& out, const Screen& screen, int row) {
   int column = 0;
   while (column < Screen::columns) {
@@ -87,17 +76,16 @@ void append_glyphs(std::string& out, const Screen& screen, int row) {
            colours_of(screen.cell(row, end)).foreground == colours.foreground &&
            colours_of(screen.cell(row, end)).blink == colours.blink)
       ++end;
-    out += "<text x=\"";
-    for (int i = column; i < end; ++i) {
-      if (i != column) out += ' ';
-      out += number(i * cell_width);
-    }
-    out += "\" y=\"" + number(row * cell_height + baseline) + "\" fill=\"" +
-           dos_colours[static_cast<std::size_t>(colours.foreground)] + "\"";
+    out += "<g fill=\"" + std::string(dos_colours[static_cast<std::size_t>(colours.foreground)]) + "\"";
     if (colours.blink) out += " class=\"blink\"";
     out += '>';
-    for (int i = column; i < end; ++i) append_escaped(out, cp437_glyph(screen.cell(row, i).character));
-    out += "</text>\n";
+    const std::string y = number(row * cell_height + baseline);
+    for (int i = column; i < end; ++i) {
+      out += "<text x=\"" + number(i * cell_width + cell_width / 2) + "\" y=\"" + y + "\">";
+      append_escaped(out, cp437_glyph(screen.cell(row, i).character));
+      out += "</text>";
+    }
+    out += "</g>\n";
     column = end;
   }
 }
@@ -118,6 +106,28 @@ void append_cursor(std::string& out, const Screen& screen) {
 
 }  // namespace
 
+CellColours cell_colours(const Cell& cell) {
+  switch (cell.tone) {
+    case Tone::Host:
+    case Tone::Default:
+      return {7, 0, false};
+    case Tone::ConsoleForeground:
+      return {cell.attr & 0x0F, 0, (cell.attr & 0x80) != 0};
+    case Tone::Attribute:
+      break;
+  }
+  return {cell.attr & 0x0F, (cell.attr >> 4) & 0x07, (cell.attr & 0x80) != 0};
+}
+
+bool blank_glyph(std::uint8_t character) { return character == ' ' || character == 0x00 || character == 0xFF; }
+
+std::array<int, 3> dos_colour_rgb(int colour) {
+  const std::string_view hex = dos_colours[static_cast<std::size_t>(colour & 0x0F)];
+  std::array<int, 3> rgb{};
+  for (std::size_t i = 0; i < 3; ++i) rgb[i] = std::stoi(std::string(hex.substr(1 + 2 * i, 2)), nullptr, 16);
+  return rgb;
+}
+
 std::string screen_svg(const Screen& screen, bool cursor) {
   const std::string width = number(Screen::columns * cell_width);
   const std::string height = number(Screen::rows * cell_height);
@@ -125,7 +135,7 @@ std::string screen_svg(const Screen& screen, bool cursor) {
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" + height + "\" viewBox=\"0 0 " +
          width + " " + height + "\">\n";
   out += "<style>text{font-family:'DejaVu Sans Mono',Consolas,Menlo,'Liberation Mono',monospace;"
-         "font-size:17.2px;white-space:pre}"
+         "font-size:17.2px;text-anchor:middle}"
          ".blink{animation:blink 1.07s step-end infinite}@keyframes blink{50%{visibility:hidden}}</style>\n";
   out += "<rect width=\"" + width + "\" height=\"" + height + "\" fill=\"" + dos_colours[0] + "\"/>\n";
   for (int row = 0; row < Screen::rows; ++row) append_backgrounds(out, screen, row);

@@ -8,16 +8,19 @@
 
 namespace tl {
 
+// The terminal reports the pointer in its own rows; on a terminal one row
+// short its top row may show the screen's second.
 void TerminalKeyboard::queue_input(const TerminalInput& input) {
+  const int row = input.row + screen_.first_row();
   switch (input.kind) {
     case TerminalInput::Kind::Key:
       queue_key(input.key);
       break;
     case TerminalInput::Kind::Release:
-      mouse().button_released(input.button, input.row, input.column);
+      mouse().button_released(input.button, row, input.column);
       break;
     case TerminalInput::Kind::Pointer:
-      mouse().pointer_at(input.row, input.column);
+      mouse().pointer_at(row, input.column);
       break;
   }
 }

@@ -18,7 +18,7 @@ class TerminalKeyboard : public QueuedKeyboard {
   // `escape_delay_ms` without a further byte.
   TerminalKeyboard(TerminalScreen& screen, TerminalOutput& output, int descriptor,
                    int escape_delay_ms = default_escape_delay_ms)
-      : QueuedKeyboard(screen), output_(output), descriptor_(descriptor), escape_delay_ms_(escape_delay_ms) {}
+      : QueuedKeyboard(screen), screen_(screen), output_(output), descriptor_(descriptor), escape_delay_ms_(escape_delay_ms) {}
 
   bool mouse_reset() override { return descriptor_ >= 0; }
   void set_mouse_reporting(bool on) override;
@@ -42,6 +42,7 @@ class TerminalKeyboard : public QueuedKeyboard {
   void take_host_input(Wait wait) override;
   void queue_input(const TerminalInput& input);
 
+  TerminalScreen& screen_;
   TerminalOutput& output_;
   int descriptor_;
   int escape_delay_ms_;

@@ -70,7 +70,7 @@ void TerminalDos::require_full_screen() {
   HostScreen screen{"terminal", "terminal", machine_.has_terminal()};
   if (screen.present) machine_.terminal_size(screen.rows, screen.columns);
   require_full_host_screen(*this, screen);
-  machine_.enter_raw_mode();
+  machine_.take_screen(screen.rows, screen.columns);
 }
 
 // --- The machine -----------------------------------------------------------
@@ -120,6 +120,11 @@ void TerminalMachine::terminal_size(int& rows, int& columns) const {
     rows = size.ws_row;
     columns = size.ws_col;
   }
+}
+
+void TerminalMachine::take_screen(int rows, int columns) {
+  screen_.set_terminal_size(rows, columns);
+  enter_raw_mode();
 }
 
 void TerminalMachine::enter_raw_mode() {

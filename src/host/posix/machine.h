@@ -41,6 +41,9 @@ class TerminalMachine : public Machine {
   void terminal_size(int& rows, int& columns) const;
   // Keys arrive one by one, unechoed, from here on.
   void enter_raw_mode();
+  // A full screen starts on a terminal of this size: raw mode, and the rows
+  // it shows.
+  void take_screen(int rows, int columns);
   // Shows what is still to be shown and gives the terminal back as it was
   // found: mode, cursor, colours, mouse reporting. A run that ends with a
   // fault after it drew a screen clears it first, as the end of a run does,

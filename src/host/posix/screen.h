@@ -1,6 +1,8 @@
 #pragma once
-// The DOS screen on a terminal: the top-left 80 x 25 cells. Each update
-// sends only the cells that changed since the last one, in one write.
+// The DOS screen on a terminal: the top-left 80 x 25 cells, or on a
+// terminal of 24 rows the 24 of them that hold the screen's windows and
+// its cursor. Each update sends only the cells that changed since the last
+// one, in one write.
 
 #include <array>
 
@@ -27,9 +29,14 @@ class TerminalScreen : public Screen {
   // program holds is sent again, with the cursor.
   void repaint() { repaint_ = true; }
   // The terminal's size now, in cells (0 when it cannot tell). While it is
-  // smaller than 80 x 25 nothing is drawn, since the lines would wrap and
-  // scroll; once it is large enough again it is repainted.
+  // smaller than 80 x 24 a screen the program drew is replaced by one line
+  // that says what size it needs, since its rows would wrap and scroll;
+  // once the terminal is large enough again every cell is sent again.
   void terminal_resized(int terminal_rows, int terminal_columns);
+  // The same when the screen is first taken: nothing is repainted.
+  void set_terminal_size(int terminal_rows, int terminal_columns);
+  // The screen row the terminal's top row shows.
+  int first_row() const { return first_row_; }
   // Cells were drawn since the terminal was last cleared.
   bool drawn() const { return drawn_; }
   // The escape sequences that give the terminal's cursor back as it was.
@@ -40,11 +47,19 @@ class TerminalScreen : public Screen {
   void send_cursor();
   void clear_for_repaint();
   void note_drawn(bool drawn);
+  void show_too_small();
+  bool cells_waiting() const;
+  bool follow_cursor();
+  bool send_cells(bool placed);
 
   TerminalOutput& output_;
   std::array<Cell, rows * columns> sent_{};
   bool repaint_ = false;
   bool too_small_ = false;
+  bool too_small_shown_ = false;
+  int terminal_rows_ = 0;
+  int terminal_columns_ = 0;
+  int first_row_ = 0;
   bool drawn_ = false;
   // The terminal's cursor, when known.
   bool cursor_known_ = false;

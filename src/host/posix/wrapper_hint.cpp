@@ -1,5 +1,5 @@
-// The hint for POSIX shells: the line that sources the installed wrapper,
-// for the start-up file of the shell in $SHELL.
+// The hint for POSIX shells: the line that sources the wrapper beside the
+// program, for the start-up file of the shell in $SHELL.
 
 #include "host/shared/wrapper_hint.h"
 
@@ -46,6 +46,19 @@ std::string shell_word(const std::string& name, bool fish) {
   return word + "'";
 }
 
+// The wrapper that goes with the program that runs: installed beside its
+// help, or, for a tl run in the tree it was built in, the copy the build
+// made there for it. Linux names the running program in /proc/self/exe.
+fs::path wrapper_beside_program(HostDos& dos, std::string_view wrapper) {
+  std::error_code error;
+  if (!dos.installed_folder().empty() && fs::is_regular_file(dos.installed_folder() / wrapper, error))
+    return dos.installed_folder() / wrapper;
+  const fs::path program = fs::read_symlink("/proc/self/exe", error);
+  if (error || !program.is_absolute()) return {};
+  const fs::path built = program.parent_path() / TRELVANE_WRAPPERS_FROM_BUILT_PROGRAM / wrapper;
+  return fs::is_regular_file(built, error) ? built : fs::path();
+}
+
 const ShellStartUp& start_up_of(const std::optional<std::string>& shell) {
   if (!shell) return any_shell;
   const std::string_view name = std::string_view(*shell).substr(shell->rfind('/') + 1);
@@ -59,10 +72,9 @@ const ShellStartUp& start_up_of(const std::optional<std::string>& shell) {
 std::string wrapper_hint_text(HostDos& dos) {
   if (!dos.new_path_without_wrapper()) return {};
   const ShellStartUp& start_up = start_up_of(dos.setting("SHELL"));
-  const fs::path wrapper = dos.installed_folder().empty() ? fs::path() : dos.installed_folder() / start_up.wrapper;
-  std::error_code error;
+  const fs::path wrapper = wrapper_beside_program(dos, start_up.wrapper);
   std::string line;
-  if (!wrapper.empty() && fs::is_regular_file(wrapper, error))
+  if (!wrapper.empty())
     line = "add \"" + std::string(start_up.command) + " " + shell_word(wrapper.string(), start_up.shell == "fish") +
            "\" to " + std::string(start_up.start_up_file);
   else

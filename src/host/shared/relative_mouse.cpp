@@ -15,10 +15,13 @@ void RelativeMouse::pointer_at(int row, int column) {
 }
 
 void RelativeMouse::button_released(int button, int row, int column) {
-  if (button == 0)
+  if (button == 0) {
     ++left_releases_;
-  else
+    left_release_row_ = row;
+    left_release_column_ = column;
+  } else {
     ++right_releases_;
+  }
   pointer_at(row, column);
 }
 
@@ -36,6 +39,10 @@ MouseStatus RelativeMouse::status() {
   status.column = base_column_ + (origin_known_ ? pointer_column_ - origin_column_ : 0);
   status.left_releases = left_releases_;
   status.right_releases = right_releases_;
+  if (left_releases_ > 0) {
+    status.left_release_row = left_release_row_;
+    status.left_release_column = left_release_column_;
+  }
   left_releases_ = 0;
   right_releases_ = 0;
   changed_ = false;

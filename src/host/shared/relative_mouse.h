@@ -1,7 +1,7 @@
 #pragma once
 // A mouse whose pointer the program cannot move, as in a terminal or the
 // Windows console: where the program puts the mouse is where the pointer's
-// movement counts from.
+// movement counts from. A click is told with the cell it was made on.
 
 #include "dos/keyboard.h"
 
@@ -15,7 +15,8 @@ class RelativeMouse {
   // A button was released (0 left, 1 right) with the pointer at a cell.
   void button_released(int button, int row, int column);
   void set_position(int row, int column);
-  // The position and the releases since the last status.
+  // The position and the releases since the last status, with the cell of
+  // the last left release among them.
   MouseStatus status();
   // The mouse moved or a button was released since the last status.
   bool changed() const { return changed_; }
@@ -32,6 +33,8 @@ class RelativeMouse {
   int base_column_ = 40;
   int left_releases_ = 0;
   int right_releases_ = 0;
+  int left_release_row_ = -1;
+  int left_release_column_ = -1;
 };
 
 }  // namespace tl

@@ -41,6 +41,8 @@ MouseStatus VirtualKeyboard::mouse_status() {
   const MouseStatus status = mouse;
   mouse.left_releases = 0;
   mouse.right_releases = 0;
+  mouse.left_release_row = -1;
+  mouse.left_release_column = -1;
   return status;
 }
 
@@ -51,6 +53,8 @@ void VirtualKeyboard::apply_mouse(const ScriptedInput& input) {
     mouse.column += input.columns;
   } else if (input.button == 0) {
     ++mouse.left_releases;
+    mouse.left_release_row = input.at_cell ? input.rows : -1;
+    mouse.left_release_column = input.at_cell ? input.columns : -1;
   } else {
     ++mouse.right_releases;
   }

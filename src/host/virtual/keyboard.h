@@ -19,6 +19,9 @@ struct ScriptedInput {
   int rows = 0;     // mouse movement, in cells
   int columns = 0;
   int button = 0;   // 0 left, 1 right
+  // A release on a cell (rows and columns above are the cell), as a host
+  // that knows where its pointer is reports it.
+  bool at_cell = false;
 };
 
 class VirtualKeyboard : public Keyboard {

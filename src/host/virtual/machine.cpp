@@ -49,7 +49,7 @@ std::string VirtualDos::substitute_variables(std::string_view line) {
 }
 
 void VirtualDos::require_full_screen() {
-  if (!full_screen) fail("tl: this screen needs a terminal of at least 80 columns and 25 rows");
+  if (!full_screen) fail("tl: this screen needs a terminal of at least 80 columns and 24 rows");
 }
 
 VirtualMachine::VirtualMachine(TextAttr start_attr)
@@ -75,6 +75,10 @@ void VirtualMachine::move_mouse(int rows, int columns) {
 
 void VirtualMachine::release_mouse_button(int button) {
   keyboard.script.push_back({ScriptedInput::Kind::MouseRelease, 0, 0, 0, button});
+}
+
+void VirtualMachine::click_mouse(int row, int column) {
+  keyboard.script.push_back({ScriptedInput::Kind::MouseRelease, 0, row, column, 0, true});
 }
 
 void VirtualMachine::pause() { keyboard.script.push_back({ScriptedInput::Kind::Pause, 0, 0, 0, 0}); }

@@ -95,6 +95,8 @@ class VirtualMachine : public Machine {
   void type(std::string_view text);  // each character as its key
   void move_mouse(int rows, int columns);
   void release_mouse_button(int button);  // 0 left, 1 right
+  // A left click the host reports with its cell (a terminal, the console).
+  void click_mouse(int row, int column);
   // The keys scripted after this are typed only after the program has read
   // or thrown away the keys before it (a message that empties the buffer
   // before it waits gets the next key).

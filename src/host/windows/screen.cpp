@@ -5,6 +5,7 @@
 
 #include "host/shared/code_page_437.h"
 #include "dos/console_io.h"
+#include "host/shared/full_screen.h"
 #include "host/windows/give_back.h"
 
 namespace tl {
@@ -47,7 +48,8 @@ void ConsoleScreen::read_back() {
   if (!console_window(host_.output, window)) return;
   top_ = window.top;
   left_ = window.left;
-  buffer_rows_ = std::min(int{rows}, window.buffer_rows - window.top);
+  first_row_ = first_shown_row(*this, window.rows);
+  buffer_rows_ = std::min(int{rows} - first_row_, window.buffer_rows - window.top);
   buffer_columns_ = std::min(int{columns}, window.buffer_columns - window.left);
   std::vector<CHAR_INFO> cells(rows * columns);
   SMALL_RECT region{static_cast<SHORT>(left_), static_cast<SHORT>(top_), static_cast<SHORT>(left_ + columns - 1),
@@ -56,8 +58,9 @@ void ConsoleScreen::read_back() {
   for (int index = 0; index < rows * columns; ++index) {
     const int row = index / columns;
     const int column = index % columns;
-    const CHAR_INFO& cell = cells[static_cast<std::size_t>(index)];
-    const bool inside = read && row < buffer_rows_ && column < buffer_columns_;
+    const int shown_row = row - first_row_;  // the row of the console's window that shows it
+    const bool inside = read && shown_row >= 0 && shown_row < buffer_rows_ && column < buffer_columns_;
+    const CHAR_INFO& cell = cells[static_cast<std::size_t>(inside ? shown_row * columns + column : 0)];
     Shown& shown = shown_[static_cast<std::size_t>(index)];
     shown = inside ? Shown{cell.Char.UnicodeChar, cell.Attributes} : Shown{unknown_character, 0xFFFF};
     // Text the console wrote over the screen (console or standard output)
@@ -65,12 +68,45 @@ void ConsoleScreen::read_back() {
     // into the same video memory.
     if (streamed_ && inside && shown != wanted(index)) put_cell(row, column, Cell{' ', 0x07, Tone::Host});
     // What the console shows in a cell the program has not drawn is the
-    // host's, and comes back when a window over it closes.
-    if (Screen::cell(row, column).tone == Tone::Host)
+    // host's, and comes back when a window over it closes; the line of a
+    // window too small is not.
+    if (Screen::cell(row, column).tone == Tone::Host && !too_small_shown_)
       host_cells_[static_cast<std::size_t>(index)] = inside ? shown : Shown{L' ', host_.attributes};
   }
   known_ = true;
   streamed_ = false;
+  too_small_shown_ = false;
+}
+
+// The rows shown moved by one: every cell is written again, and what the
+// console showed beneath the screen, now a row off, is blank.
+void ConsoleScreen::forget_shown() {
+  for (int index = 0; index < rows * columns; ++index) {
+    shown_[static_cast<std::size_t>(index)] = Shown{unknown_character, 0xFFFF};
+    if (Screen::cell(index / columns, index % columns).tone == Tone::Host)
+      host_cells_[static_cast<std::size_t>(index)] = Shown{L' ', host_.attributes};
+  }
+}
+
+// In place of a screen the program drew, one line at the window's top says
+// what size it needs; the screen comes back once the window is large enough.
+void ConsoleScreen::show_too_small(const ConsoleWindow& window) {
+  const bool same_size = window.rows == too_small_rows_ && window.columns == too_small_columns_;
+  if ((too_small_shown_ && same_size) || !screen_was_drawn()) return;
+  too_small_rows_ = window.rows;
+  too_small_columns_ = window.columns;
+  DWORD done = 0;
+  for (int row = 0; row < window.rows; ++row) {
+    const COORD at{static_cast<SHORT>(window.left), static_cast<SHORT>(window.top + row)};
+    FillConsoleOutputCharacterW(host_.output, L' ', static_cast<DWORD>(window.columns), at, &done);
+    FillConsoleOutputAttribute(host_.output, host_.attributes, static_cast<DWORD>(window.columns), at, &done);
+  }
+  const std::string line = too_small_line(window.rows, window.columns);
+  const std::wstring text(line.begin(), line.end());
+  WriteConsoleOutputCharacterW(host_.output, text.data(), static_cast<DWORD>(text.size()),
+                               COORD{static_cast<SHORT>(window.left), static_cast<SHORT>(window.top)}, &done);
+  too_small_shown_ = true;
+  known_ = false;
 }
 
 void ConsoleScreen::present() {
@@ -79,12 +115,16 @@ void ConsoleScreen::present() {
   if (!lock.may_write()) return;
   ConsoleWindow window;
   if (!console_window(host_.output, window)) return;
-  if (!known_ || window.top != top_ || window.left != left_) read_back();
+  if (!host_screen_fits(window.rows, window.columns)) return show_too_small(window);
+  const int first = first_shown_row(*this, window.rows);
+  const bool shifted = known_ && first != first_row_;
+  if (!known_ || window.top != top_ || window.left != left_ || first != first_row_) read_back();
   if (!known_) return;
+  if (shifted) forget_shown();
 
   std::array<Shown, rows * columns> want;
   int top = rows, left = columns, bottom = -1, right = -1;
-  for (int row = 0; row < buffer_rows_; ++row) {
+  for (int row = first_row_; row < first_row_ + buffer_rows_; ++row) {
     for (int column = 0; column < buffer_columns_; ++column) {
       const int index = row * columns + column;
       want[static_cast<std::size_t>(index)] = wanted(index);
@@ -95,33 +135,36 @@ void ConsoleScreen::present() {
       right = std::max(right, column);
     }
   }
-  if (bottom >= 0) {
-    const int height = bottom - top + 1;
-    const int width = right - left + 1;
-    std::vector<CHAR_INFO> block(static_cast<std::size_t>(height * width));
-    for (int row = top; row <= bottom; ++row) {
-      for (int column = left; column <= right; ++column) {
-        const Shown& cell = want[static_cast<std::size_t>(row * columns + column)];
-        CHAR_INFO& out = block[static_cast<std::size_t>((row - top) * width + (column - left))];
-        out.Char.UnicodeChar = cell.character;
-        out.Attributes = cell.attributes;
-      }
-    }
-    SMALL_RECT region{static_cast<SHORT>(left_ + left), static_cast<SHORT>(top_ + top),
-                      static_cast<SHORT>(left_ + right), static_cast<SHORT>(top_ + bottom)};
-    if (WriteConsoleOutputW(host_.output, block.data(), COORD{static_cast<SHORT>(width), static_cast<SHORT>(height)},
-                            COORD{0, 0}, &region)) {
-      for (int row = top; row <= bottom; ++row)
-        for (int column = left; column <= right; ++column) {
-          const auto index = static_cast<std::size_t>(row * columns + column);
-          shown_[index] = want[index];
-        }
-      note_screen_drawn();
-    } else {
-      known_ = false;
+  if (bottom >= 0) write_block(want, Changed{top, left, bottom, right});
+  place_cursor();
+}
+
+// Writes the rectangle of changed cells in one call.
+void ConsoleScreen::write_block(const std::array<Shown, rows * columns>& want, const Changed& changed) {
+  const int height = changed.bottom - changed.top + 1;
+  const int width = changed.right - changed.left + 1;
+  std::vector<CHAR_INFO> block(static_cast<std::size_t>(height * width));
+  for (int row = changed.top; row <= changed.bottom; ++row) {
+    for (int column = changed.left; column <= changed.right; ++column) {
+      const Shown& cell = want[static_cast<std::size_t>(row * columns + column)];
+      CHAR_INFO& out = block[static_cast<std::size_t>((row - changed.top) * width + (column - changed.left))];
+      out.Char.UnicodeChar = cell.character;
+      out.Attributes = cell.attributes;
     }
   }
-  place_cursor();
+  SMALL_RECT region{static_cast<SHORT>(left_ + changed.left), static_cast<SHORT>(top_ + changed.top - first_row_),
+                    static_cast<SHORT>(left_ + changed.right), static_cast<SHORT>(top_ + changed.bottom - first_row_)};
+  if (!WriteConsoleOutputW(host_.output, block.data(), COORD{static_cast<SHORT>(width), static_cast<SHORT>(height)},
+                           COORD{0, 0}, &region)) {
+    known_ = false;
+    return;
+  }
+  for (int row = changed.top; row <= changed.bottom; ++row)
+    for (int column = changed.left; column <= changed.right; ++column) {
+      const auto index = static_cast<std::size_t>(row * columns + column);
+      shown_[index] = want[index];
+    }
+  note_screen_drawn();
 }
 
 void ConsoleScreen::place_cursor() {
@@ -133,9 +176,10 @@ void ConsoleScreen::place_cursor() {
     SetConsoleCursorInfo(host_.output, &info);
     shapes_sent_ = shape_changes();
   }
-  if (cursor_row() < buffer_rows_ && cursor_column() < buffer_columns_)
+  const int shown_row = cursor_row() - first_row_;
+  if (shown_row >= 0 && shown_row < buffer_rows_ && cursor_column() < buffer_columns_)
     SetConsoleCursorPosition(host_.output,
-                             COORD{static_cast<SHORT>(left_ + cursor_column()), static_cast<SHORT>(top_ + cursor_row())});
+                             COORD{static_cast<SHORT>(left_ + cursor_column()), static_cast<SHORT>(top_ + shown_row)});
 }
 
 void ConsoleScreen::beep() {
@@ -160,7 +204,7 @@ void ConsoleScreen::stream_written() {
 }
 
 void ConsoleScreen::cell_of(int buffer_row, int buffer_column, int& row, int& column) const {
-  row = std::clamp(buffer_row - top_, 0, rows - 1);
+  row = std::clamp(buffer_row - top_ + first_row_, 0, rows - 1);
   column = std::clamp(buffer_column - left_, 0, columns - 1);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The DOS screen on the Windows console: the top-left 80 x 25 cells of the
-// console's visible window. Each update writes the cells that changed since
+// console's visible window, or in a window of 24 rows the 24 of them that
+// hold the screen's windows and its cursor. Each update writes the cells that changed since
 // the last one, as one rectangle in one call; the rest of the console stays
 // as it is.
 
@@ -12,6 +13,7 @@
 namespace tl {
 
 struct ConsoleHost;
+struct ConsoleWindow;
 
 class ConsoleScreen : public Screen {
  public:
@@ -44,7 +46,16 @@ class ConsoleScreen : public Screen {
     friend bool operator==(const Shown&, const Shown&) = default;
   };
   Shown wanted(int index) const;
+  struct Changed {
+    int top;
+    int left;
+    int bottom;
+    int right;
+  };
   void read_back();
+  void show_too_small(const ConsoleWindow& window);
+  void forget_shown();
+  void write_block(const std::array<Shown, rows * columns>& want, const Changed& changed);
   void place_cursor();
 
   const ConsoleHost& host_;
@@ -57,6 +68,12 @@ class ConsoleScreen : public Screen {
   bool streamed_ = false;
   int top_ = 0;
   int left_ = 0;
+  // The screen row the window's top row shows.
+  int first_row_ = 0;
+  // The window is too small, and says so in place of the screen.
+  bool too_small_shown_ = false;
+  int too_small_rows_ = 0;
+  int too_small_columns_ = 0;
   int buffer_rows_ = rows;
   int buffer_columns_ = columns;
   // The program places the cursor once it has moved it after the last stream.

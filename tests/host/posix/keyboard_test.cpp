@@ -57,5 +57,26 @@ TEST_F(TerminalKeyboardTest, ALoneEscIsTheEscKeyOnceTheDelayHasPassed) {
   EXPECT_EQ(keyboard.read_key(), key_for_character('x'));
 }
 
+// A click's SGR report carries its cell; on a terminal of 24 rows that
+// shows rows 1 to 24, its rows count from row 1.
+TEST_F(TerminalKeyboardTest, AClickTellsTheCellOfTheScreenItWasMadeOn) {
+  TerminalKeyboard keyboard(screen, output, terminal(), 10);
+  keyboard.set_mouse_reporting(true);
+  send("\x1b[<0;13;11M\x1b[<0;13;11m");
+  MouseStatus status = keyboard.mouse_status();
+  EXPECT_EQ(status.left_releases, 1);
+  EXPECT_EQ(status.left_release_row, 10);
+  EXPECT_EQ(status.left_release_column, 12);
+
+  screen.set_terminal_size(24, 80);
+  screen.set_cursor(24, 0);
+  screen.present();
+  ASSERT_EQ(screen.first_row(), 1);
+  send("\x1b[<0;13;11M\x1b[<0;13;11m");
+  status = keyboard.mouse_status();
+  EXPECT_EQ(status.left_release_row, 11);
+  EXPECT_EQ(keyboard.mouse_status().left_release_row, -1) << "told once, with its release";
+}
+
 }  // namespace
 }  // namespace tl

@@ -86,20 +86,53 @@ TEST_F(TerminalScreenTest, AfterAClearOnlyTheDifferenceIsSent) {
   EXPECT_EQ(present().substr(0, 2), "\x1b" "7") << "after a stream the cursor is the terminal's again";
 }
 
-TEST_F(TerminalScreenTest, ATerminalTooSmallIsSentNothingAndThenRepaintedWhole) {
+TEST_F(TerminalScreenTest, ATerminalTooSmallShowsOneLineAndThenEveryCellAgain) {
   screen.set_cursor(3, 4);
   screen.put(4, 4, 'r', 0x07);
   screen.set_cursor_shape(CursorShape::Block);
   present();
-  for (const auto& [rows, columns] : {std::pair{20, 60}, std::pair{24, 80}, std::pair{25, 79}}) {
-    screen.terminal_resized(rows, columns);
+  const struct { int rows, columns; std::string line; } cases[] = {
+      {20, 60, "Trelvane needs 80x24 (this is 60x20)"},
+      {23, 80, "Trelvane needs 80x24 (this is 80x23)"},
+      {25, 79, "Trelvane needs 80x24 (this is 79x25)"},
+      {25, 12, "Trelvane nee"},
+  };
+  std::string hide = "\x1b[?25l";  // once
+  for (const auto& c : cases) {
+    screen.terminal_resized(c.rows, c.columns);
     screen.put(5, 5, 's', 0x07);
-    EXPECT_EQ(present(), "") << rows << " x " << columns << ": lines would wrap and scroll";
+    EXPECT_EQ(present(), "\x1b[0m\x1b[H\x1b[2J" + c.line + hide) << c.rows << " x " << c.columns;
+    hide.clear();
+    screen.put(5, 6, 't', 0x07);
+    EXPECT_EQ(present(), "") << "no cell is drawn while the lines would wrap and scroll";
   }
   screen.terminal_resized(30, 100);
-  // Cleared, the cursor's shape put back and sent again, every drawn cell.
-  EXPECT_EQ(present(), "\x1b[0m\x1b[H\x1b[2J\x1b[0 q\x1b[5;5H\x1b[37;40mr\x1b[6;6Hs\x1b[1 q\x1b[4;5H");
+  // Cleared, the cursor shown and its shape put back, every drawn cell.
+  EXPECT_EQ(present(), "\x1b[0m\x1b[H\x1b[2J\x1b[?25h\x1b[0 q\x1b[5;5H\x1b[37;40mr\x1b[6;6Hst\x1b[1 q\x1b[4;5H");
   EXPECT_EQ(present(), "");
+}
+
+TEST_F(TerminalScreenTest, AScreenFirstDrawnWhileTheTerminalIsTooSmallShowsTheLine) {
+  screen.set_terminal_size(24, 80);
+  screen.terminal_resized(24, 70);
+  screen.put(3, 3, 'q', 0x1E);
+  EXPECT_EQ(present(), "\x1b[0m\x1b[H\x1b[2JTrelvane needs 80x24 (this is 70x24)\x1b[?25l");
+  screen.terminal_resized(24, 80);
+  EXPECT_EQ(present(), "\x1b[0m\x1b[H\x1b[2J\x1b[?25h\x1b" "7\x1b[4;4H\x1b[93;44mq\x1b" "8")
+      << "cleared, and the cell shown once the terminal is large enough";
+}
+
+TEST_F(TerminalScreenTest, TwentyFourRowsShowRowsOneTo24WhileTheCursorIsOnRow24) {
+  screen.set_terminal_size(24, 80);
+  screen.set_cursor(23, 0);
+  screen.put(0, 0, 'a', 0x07);
+  screen.put(24, 0, 'z', 0x07);
+  EXPECT_EQ(present(), "\x1b[1;1H\x1b[0;37;40ma\x1b[24;1H") << "rows 0 to 23; row 24 is not sent";
+  screen.set_cursor(24, 3);
+  EXPECT_EQ(present(), "\x1b[0m\x1b[H\x1b[2J\x1b[24;1H\x1b[37;40mz\x1b[4G")
+      << "the whole screen again, a row higher";
+  screen.set_cursor(10, 3);
+  EXPECT_EQ(present(), "\x1b[0m\x1b[H\x1b[2J\x1b[37;40ma\x1b[11;4H") << "and back";
 }
 
 TEST_F(TerminalScreenTest, RepaintAfterAStopHidesTheCursorAgain) {

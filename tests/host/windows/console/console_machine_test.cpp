@@ -334,6 +334,87 @@ TEST_F(ConsoleMachineTest, MouseIsReadWhileReportingWithQuickEditOff) {
   EXPECT_EQ(input_mode(), before) << "the input mode, quick edit with it, as it was";
 }
 
+// A click comes with the cell it was made on.
+TEST_F(ConsoleMachineTest, AClickTellsItsCell) {
+  ConsoleMachine machine;
+  machine.take_console();
+  Keyboard& keyboard = machine.keyboard();
+  keyboard.set_mouse_reporting(true);
+  send({mouse_event(7, 33, 0), mouse_event(7, 33, FROM_LEFT_1ST_BUTTON_PRESSED, 0), mouse_event(7, 33, 0, 0)});
+  const MouseStatus status = keyboard.mouse_status();
+  EXPECT_EQ(status.left_releases, 1);
+  EXPECT_EQ(status.left_release_row, 7);
+  EXPECT_EQ(status.left_release_column, 33);
+  keyboard.set_mouse_reporting(false);
+  machine.finish();
+}
+
+// A visible window of 24 rows shows rows 0 to 23, and rows 1 to 24 while
+// the cursor stands on row 24; the mouse's rows count from the row shown
+// at the window's top.
+TEST_F(ConsoleMachineTest, AWindowOf24RowsShowsTheRowsOfTheCursor) {
+  const ConsoleWindow full = window();
+  SMALL_RECT smaller{static_cast<SHORT>(full.left), static_cast<SHORT>(full.top),
+                     static_cast<SHORT>(full.left + full.columns - 1), static_cast<SHORT>(full.top + 23)};
+  if (!SetConsoleWindowInfo(console_output(), TRUE, &smaller) || window().rows != 24)
+    GTEST_SKIP() << "this console's window cannot be made 24 rows high";
+  {
+    ConsoleMachine machine;
+    machine.take_console();
+    Screen& screen = machine.screen();
+    screen.put(0, 0, 'a', 0x1E);
+    screen.put(23, 0, 'w', 0x1E);
+    screen.put(24, 0, 'z', 0x1E);
+    screen.set_cursor(10, 5);
+    screen.present();
+    EXPECT_EQ(cell_at(0, 0), (ConsoleCell{L'a', 0x1E}));
+    EXPECT_EQ(cell_at(23, 0), (ConsoleCell{L'w', 0x1E}));
+    screen.set_cursor(24, 5);
+    screen.present();
+    EXPECT_EQ(cell_at(0, 0).character, L' ') << "row 0 is not shown";
+    EXPECT_EQ(cell_at(22, 0), (ConsoleCell{L'w', 0x1E}));
+    EXPECT_EQ(cell_at(23, 0), (ConsoleCell{L'z', 0x1E}));
+    machine.keyboard().set_mouse_reporting(true);
+    send({mouse_event(4, 9, 0), mouse_event(4, 9, FROM_LEFT_1ST_BUTTON_PRESSED, 0), mouse_event(4, 9, 0, 0)});
+    EXPECT_EQ(machine.keyboard().mouse_status().left_release_row, 5);
+    machine.keyboard().set_mouse_reporting(false);
+    machine.finish();
+  }
+  SMALL_RECT back{static_cast<SHORT>(full.left), static_cast<SHORT>(full.top),
+                  static_cast<SHORT>(full.left + full.columns - 1), static_cast<SHORT>(full.top + full.rows - 1)};
+  SetConsoleWindowInfo(console_output(), TRUE, &back);
+}
+
+// A window made smaller than 80 x 24 shows one line with the size needed;
+// large enough again, the screen is written again, the console's own cells
+// beside it as they were.
+TEST_F(ConsoleMachineTest, AWindowTooSmallSaysTheSizeNeededAndThenShowsTheScreenAgain) {
+  const ConsoleWindow full = window();
+  put_cell(15, 40, {L'H', 0x2F});
+  ConsoleMachine machine;
+  machine.take_console();
+  Screen& screen = machine.screen();
+  screen.put(3, 3, 'x', 0x1E);
+  screen.present();
+  SMALL_RECT smaller{static_cast<SHORT>(full.left), static_cast<SHORT>(full.top),
+                     static_cast<SHORT>(full.left + full.columns - 1), static_cast<SHORT>(full.top + 19)};
+  if (!SetConsoleWindowInfo(console_output(), TRUE, &smaller) || window().rows != 20)
+    GTEST_SKIP() << "this console's window cannot be made 20 rows high";
+  screen.present();
+  const std::string line = "Trelvane needs 80x24 (this is " + std::to_string(full.columns) + "x20)";
+  for (std::size_t i = 0; i < line.size(); ++i)
+    EXPECT_EQ(cell_at(0, static_cast<int>(i)).character, static_cast<wchar_t>(line[i])) << i;
+  EXPECT_EQ(cell_at(3, 3).character, L' ');
+  SMALL_RECT back{static_cast<SHORT>(full.left), static_cast<SHORT>(full.top),
+                  static_cast<SHORT>(full.left + full.columns - 1), static_cast<SHORT>(full.top + full.rows - 1)};
+  SetConsoleWindowInfo(console_output(), TRUE, &back);
+  screen.present();
+  EXPECT_EQ(cell_at(3, 3), (ConsoleCell{L'x', 0x1E}));
+  EXPECT_EQ(cell_at(0, 0), (ConsoleCell{L' ', 0x07}));
+  EXPECT_EQ(cell_at(15, 40), (ConsoleCell{L'H', 0x2F}));
+  machine.finish();
+}
+
 // A program that dies (an abort, an access violation) gives the console
 // back as it found it, the screen it drew cleared away.
 void die_on_a_screen(bool access_violation) {
