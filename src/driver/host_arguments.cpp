@@ -26,6 +26,8 @@ HostCommandLine read_host_command_line(std::vector<std::string> words, Directory
       command_line.help = true;
     } else if (argument == "--version") {
       command_line.version = true;
+    } else if (argument == "--undo") {
+      command_line.undo = true;
     } else if (const StoreCommand command = store_command_named(argument); command != StoreCommand::None) {
       command_line.store_command = command;
     } else if (argument.starts_with("-")) {

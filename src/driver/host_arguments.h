@@ -9,6 +9,8 @@
 //   --help, -h   the list of commands as plain text on standard output,
 //                exit code 0
 //   --version    the version line on standard output, exit code 0
+//   --undo       the newest change of the PATH by tl in this shell taken
+//                back (the host's, from the state its wrapper keeps)
 //
 // and the commands on the stored paths that DOS had none of (the word after
 // one is its operand):
@@ -43,6 +45,7 @@ struct HostCommandLine {
   bool help = false;               // --help or -h instead of a DOS command
   std::string unknown_option{};    // a command argument beginning with "-" that is none of ours
   DirectorySeparator separator = DirectorySeparator::Backslash;
+  bool undo = false;               // --undo instead of a DOS command
   StoreCommand store_command = StoreCommand::None;
 };
 

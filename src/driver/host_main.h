@@ -48,11 +48,12 @@ concept HostMachine = std::derived_from<Host, Machine> && requires(Host& host, b
   { host.wrapper_hint() } -> std::convertible_to<std::string>;
 };
 
-template <HostMachine Host>
-int run_on_host(Host& machine, const HostCommandLine& command_line) {
+// `run` ends the run through DosServices::exit, as the program does.
+template <HostMachine Host, std::invocable Run>
+int run_host_command(Host& machine, Run run) {
   ProgramExit end;
   try {
-    run_trelvane_on_host(machine, command_line);
+    run();
   } catch (const ProgramExit& exit) {
     end = exit;
   }
@@ -64,6 +65,11 @@ int run_on_host(Host& machine, const HostCommandLine& command_line) {
     if (!hint.empty()) std::fprintf(stderr, "%s\n", hint.c_str());
   }
   return end.code;
+}
+
+template <HostMachine Host>
+int run_on_host(Host& machine, const HostCommandLine& command_line) {
+  return run_host_command(machine, [&] { run_trelvane_on_host(machine, command_line); });
 }
 
 }  // namespace tl

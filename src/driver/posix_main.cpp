@@ -19,5 +19,8 @@ int main(int argc, char** argv) {
       tl::read_host_command_line(std::move(words), tl::DirectorySeparator::Slash);
 
   tl::TerminalMachine machine;
+  // The undo state is the wrapper's and the host's, no part of DOS.
+  if (command_line.undo)
+    return tl::run_host_command(machine, [&] { static_cast<tl::HostDos&>(machine.dos()).undo_last_change(); });
   return tl::run_on_host(machine, command_line);
 }

@@ -210,16 +210,13 @@ int FormInput::home() {
   return keep_reading;
 }
 
-// Just after the text; there again, or in a blank field, the last position.
-// In a field wider than its cells on the screen End always goes just after
-// the text, as a line editor's does: the last position is far beyond it,
-// and what is typed there would stand apart from the text. Ctrl+End still
-// reaches it.
+// Just after the text; there again, or in a blank field, the last position,
+// as DOS had it, in a field that scrolls too: the view follows the cursor
+// there.
 int FormInput::end() {
   const int width = current_field().width;
   const int after_text = std::min(text_end(current_), width - 1);
-  const bool scrolls = shown_cells(current_field()) < width;
-  position_ = (!scrolls && (position_ == after_text || text_end(current_) == 0)) ? width - 1 : after_text;
+  position_ = (position_ == after_text || text_end(current_) == 0) ? width - 1 : after_text;
   return keep_reading;
 }
 

@@ -15,6 +15,7 @@ struct HostWordsCase {
   bool help;
   bool version;
   std::string unknown_option;
+  bool undo = false;
 };
 
 class HostWords : public ::testing::TestWithParam<HostWordsCase> {};
@@ -25,6 +26,7 @@ TEST_P(HostWords, AreTheHostsOwnOptionsOrTheDosCommandLine) {
   EXPECT_EQ(command_line.help, GetParam().help);
   EXPECT_EQ(command_line.version, GetParam().version);
   EXPECT_EQ(command_line.unknown_option, GetParam().unknown_option);
+  EXPECT_EQ(command_line.undo, GetParam().undo);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -48,7 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
         HostWordsCase{"DashAsTheDirectory", {"/A", "-x"}, false, false, ""},
         HostWordsCase{"DosOption", {"/S"}, false, false, ""},
         HostWordsCase{"DashInsideAPath", {"/opt/a-b/bin"}, false, false, ""},
-        HostWordsCase{"NoWords", {}, false, false, ""}),
+        HostWordsCase{"NoWords", {}, false, false, ""},
+        HostWordsCase{"Undo", {"--undo"}, false, false, "", true},
+        HostWordsCase{"UndoInCapitals", {"--UNDO"}, false, false, "--UNDO"},
+        HostWordsCase{"UndoAsTheDirectory", {"/A", "--undo"}, false, false, ""}),
     testing::case_name);
 
 TEST(HostWords, CarryTheHostsSeparatorToTheDispatch) {

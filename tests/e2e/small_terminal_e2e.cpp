@@ -189,8 +189,9 @@ TEST_F(SmallTerminal, AClickOnAFieldOfTheEditorPutsTheCursorThere) {
   EXPECT_EQ(slurp(terminal.drive() / "PATH.CFG"), editor_store({"/usr/bin", "/bin", "/opt/Xools"}));
 }
 
-// A PATH of 103 characters: End and ";/x" are typed where the field shows
-// them, and the PATH holds them there, right after the old text.
+// A PATH of 103 characters: End takes the cursor to the field's last place,
+// as on DOS, and the field shows it there; what is typed there is seen at
+// the cursor and written where it was seen.
 TEST_F(SmallTerminal, TheQuickEditShowsWhatIsTypedAfterALongPath) {
   std::string path;
   for (int i = 0; path.size() < 103; ++i) path += "/opt/tool" + std::to_string(i) + "/bin:";
@@ -201,16 +202,34 @@ TEST_F(SmallTerminal, TheQuickEditShowsWhatIsTypedAfterALongPath) {
   ASSERT_TRUE(terminal.wait_for_text("Edit Current Path"));
   terminal.send_keys({"End"});
   terminal.send_text(";/x");
-  const std::string typed = path + ";/x";
-  const std::string shown = typed.substr(typed.size() - 70) + " ";
+  const std::string shown = (padded(path, 149) + "x").substr(79);
   ASSERT_TRUE(terminal.wait_until([&] { return cell_text(terminal, 12, 6, 71) == shown; })) << terminal.screen_text();
   EXPECT_EQ(terminal.cursor_row(), 12);
   EXPECT_EQ(terminal.cursor_column(), 76);
   terminal.send_keys({"F10"});
   ASSERT_EQ(terminal.wait_for_exit(), 0);
-  const std::string written = slurp(terminal.drive() / "do.bat");
-  EXPECT_EQ(written, "@PATH=" + padded(typed, 150));
-  EXPECT_EQ(written.substr(0, written.find_last_not_of(' ') + 1).find("  "), std::string::npos);
+  EXPECT_EQ(slurp(terminal.drive() / "do.bat"), "@PATH=" + padded(path, 149) + "x");
+}
+
+// After the text, where the cursor starts, a key that moves it keeps the
+// text, and what is typed follows it in sight.
+TEST_F(SmallTerminal, TheQuickEditAppendsInSightToALongPath) {
+  std::string path;
+  for (int i = 0; path.size() < 103; ++i) path += "/opt/tool" + std::to_string(i) + "/bin:";
+  path.resize(103);
+  TmuxTerminal terminal;
+  make_80_by_24(terminal);
+  terminal.start_tl("/Q", "PATH='" + path + "'");
+  ASSERT_TRUE(terminal.wait_for_text("Edit Current Path"));
+  terminal.send_keys({"Left", "Right"});
+  terminal.send_text(";/x");
+  const std::string typed = path + ";/x";
+  const std::string shown = typed.substr(typed.size() - 70) + " ";
+  ASSERT_TRUE(terminal.wait_until([&] { return cell_text(terminal, 12, 6, 71) == shown; })) << terminal.screen_text();
+  EXPECT_EQ(terminal.cursor_column(), 76);
+  terminal.send_keys({"F10"});
+  ASSERT_EQ(terminal.wait_for_exit(), 0);
+  EXPECT_EQ(slurp(terminal.drive() / "do.bat"), "@PATH=" + padded(typed, 150));
 }
 
 }  // namespace

@@ -59,8 +59,8 @@ TEST(QuickEdit, TheTextWrittenHoldsAll150Characters) {
       {"X replaces the text", path, typed("X") + std::vector{key::F10}, "X"},
       {"Ins then typing adds", path, std::vector{key::Ins} + typed(";C:\\BIN") + std::vector{key::F10},
        "C:\\DOS;C:\\BIN"},
-      {"End stays just after the text", path, std::vector{key::End} + typed("YZ") + std::vector{key::F10},
-       path + "YZ"},
+      {"End goes to position 150", path, std::vector{key::End} + typed("YZ") + std::vector{key::F10},
+       padded(path, 149) + "Z"},
       {"Ctrl+End goes to position 150", path, std::vector{key::CtrlEnd} + typed("YZ") + std::vector{key::F10},
        padded(path, 149) + "Z"},
       {"Left at the start goes to 150", path, std::vector{key::Home, key::Left} + typed("Q") + std::vector{key::F10},
@@ -171,26 +171,38 @@ TEST(QuickEdit, TheFieldShowsThePartAroundTheCursor) {
   }
 }
 
-// Typed after End, the text stands at the cursor, and the PATH holds it
-// there: right after the old text.
-TEST(QuickEdit, WhatIsTypedAfterEndIsSeenAndWrittenWhereItWasTyped) {
+// What is typed stands at the cursor, where the field's view has followed
+// it, and the PATH holds it there: after the old text when the cursor was
+// after it, at the field's last place after End, as on DOS.
+TEST(QuickEdit, WhatIsTypedIsSeenAndWrittenWhereItWasTyped) {
   const std::string path = "/usr/local/sbin;/usr/local/bin;/usr/sbin;/usr/bin;/sbin;/bin;/usr/games;/home/sam/bin;/opt/a";
   ASSERT_GT(path.size(), 71u);
-  VirtualMachine vm;
-  vm.press(key::End);
-  vm.type(";/x");
-  vm.pause();
-  run_quick_edit(vm, path);
-  const std::string typed_path = path + ";/x";
-  EXPECT_EQ(vm.screen.text(12, 6, 71), typed_path.substr(typed_path.size() - 70) + " ");
-  EXPECT_EQ(vm.screen.cursor_column(), 76);
+  const std::string appended = path + ";/x";
+  const struct {
+    const char* name;
+    std::vector<KeyCode> keys;
+    std::string shown;    // the field's 71 cells on the screen
+    std::string written;  // the new PATH, padded to the field
+  } cases[] = {
+      {"after the text", {key::Left, key::Right}, appended.substr(appended.size() - 70) + " ", padded(appended, 150)},
+      {"End: the last place", {key::End}, (padded(path, 149) + "x").substr(79), padded(path, 149) + "x"},
+  };
+  for (const auto& c : cases) {
+    VirtualMachine vm;
+    for (const KeyCode key : c.keys) vm.press(key);
+    vm.type(";/x");
+    vm.pause();
+    run_quick_edit(vm, path);
+    EXPECT_EQ(vm.screen.text(12, 6, 71), c.shown) << c.name;
+    EXPECT_EQ(vm.screen.cursor_column(), 76) << c.name;
 
-  VirtualMachine saved;
-  saved.press(key::End);
-  saved.type(";/x");
-  saved.press(key::F10);
-  EXPECT_EQ(run_quick_edit(saved, path), 0);
-  EXPECT_EQ(saved.read_drive_file("do.bat"), "@PATH=" + padded(typed_path, 150));
+    VirtualMachine saved;
+    for (const KeyCode key : c.keys) saved.press(key);
+    saved.type(";/x");
+    saved.press(key::F10);
+    EXPECT_EQ(run_quick_edit(saved, path), 0) << c.name;
+    EXPECT_EQ(saved.read_drive_file("do.bat"), "@PATH=" + c.written) << c.name;
+  }
 }
 
 TEST(QuickEdit, ACharacterOutside20To7EHoldsTheCursorUntilReplaced) {

@@ -1,19 +1,19 @@
 #!/bin/sh
-# Start-up of the program: `tl /S`, `tl /A DIR` and `tl '/?'` side by side
-# with `printenv PATH` and /bin/true in hyperfine, each started without a
-# shell and without a controlling terminal (as from a pipeline or a
-# wrapper's command substitution). Prints each command's mean and median
-# and their ratios to printenv PATH, the reference run beside them.
+# Start-up of the program: `tl /S`, the writing commands `tl /A DIR`,
+# `tl /D DIR` and a new path, and `tl '/?'` side by side with
+# `printenv PATH` and /bin/true in hyperfine, each started without a shell
+# and without a controlling terminal (as from a pipeline), and each as a
+# shell wrapper starts it: with the hand-off (TRELVANE_BATCH and
+# TRELVANE_UNDO), whose file hyperfine makes afresh before every run, since
+# every run removes its name. Prints each command's mean and median and
+# their ratios to printenv PATH, the reference run beside them.
 #
 # usage: [ROUNDS=7] tools/bench/startup-bench.sh [PROGRAM]   (default: build/tl)
 #
-# Needs hyperfine and setsid (Debian: hyperfine, util-linux). Every run of
-# tl resets do.bat, which costs a write only where it held something else
-# than "@exit" (so every tl /A writes it twice), into a folder of the
-# benchmark's own under $XDG_RUNTIME_DIR, where the shell wrapper keeps its
-# batch file, else under ${TMPDIR:-/tmp}. The file system's cost of that is
-# part of the figures, so the folder and its file system are printed with
-# them.
+# Needs hyperfine and setsid (Debian: hyperfine, util-linux). The hand-off
+# file lives in a folder of the benchmark's own under $XDG_RUNTIME_DIR,
+# else under ${TMPDIR:-/tmp}; the file system's cost is part of the
+# figures, so the folder and its file system are printed with them.
 set -eu
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -33,6 +33,10 @@ program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
 work=$(mktemp -d "${XDG_RUNTIME_DIR:-${TMPDIR:-/tmp}}/tl-startup-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 export TRELVANE_DRIVE="$work"
+chmod 700 "$work"
+export TRELVANE_BATCH="$work/handoff.1" TRELVANE_UNDO=
+# The folder appended is there, so that no run warns of it.
+mkdir "$work/bin"
 # A PATH of ordinary length, the same for every command.
 export PATH="/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin:$HOME/.local/bin"
 
@@ -43,10 +47,12 @@ export PATH="/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin:$HOME/
 # the rounds, with the lowest and highest ratio beside them.
 # tl /S and tl /? end with exit code 1 by design, hence --ignore-failure.
 rounds=${ROUNDS:-7}
-set -- 'printenv PATH' /bin/true "$program /S" "$program /A /opt/bench/bin" "$program /?"
+set -- 'printenv PATH' /bin/true "$program /S" "$program /A $work/bin" "$program /D /usr/sbin" \
+    "$program $work/bin;/usr/bin;/bin" "$program /?"
 round=1
 while [ "$round" -le "$rounds" ]; do
     setsid -w hyperfine --shell=none --ignore-failure --warmup 20 --runs 150 --style none \
+        --prepare "touch $TRELVANE_BATCH" \
         --export-json "$work/round-$round.json" "$@" >&2
     first=$1
     shift
@@ -55,7 +61,7 @@ while [ "$round" -le "$rounds" ]; do
 done
 
 echo
-echo "do.bat in $work ($(stat -f -c %T "$work" 2>/dev/null || echo 'file system unknown'))"
+echo "the hand-off in $work ($(stat -f -c %T "$work" 2>/dev/null || echo 'file system unknown'))"
 echo "$rounds rounds of 150 runs each; medians over the rounds"
 # hyperfine writes one "command" and then its "mean" and "median" per result.
 awk '

@@ -2,6 +2,7 @@
 // target's folder (one without a name, where Linux offers it) and renamed
 // over the target, with the signals held back meanwhile (see host_files.h).
 
+#include "host/shared/handoff.h"
 #include "host/shared/host_files.h"
 #include "host/shared/stream_file.h"
 
@@ -535,6 +536,86 @@ bool trusted_bare_file(const fs::path& file, FileFault& fault) {
     return true;
   }
   return false;
+}
+
+// --- The wrapper's hand-off file ---------------------------------------------
+
+namespace {
+
+// The hand-off file once its name is gone: only the wrapper's descriptor
+// and this one reach it. The answer needs no new file and no rename, since
+// no one else can see it half written.
+class UnnamedHandOffFile : public HandOffFile {
+ public:
+  explicit UnnamedHandOffFile(Descriptor file) : file_(std::move(file)) {}
+  bool write_answer(std::string_view answer, FileFault& fault) override {
+    if (holds_answer_ && ::ftruncate(file_.get(), 0) != 0) {
+      fault = fault_of(FileProblem::Failed, errno);
+      return false;
+    }
+    holds_answer_ = true;
+    for (std::size_t done = 0; done < answer.size();) {
+      const ssize_t wrote = ::pwrite(file_.get(), answer.data() + done, answer.size() - done, static_cast<off_t>(done));
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote <= 0) {
+        fault = fault_of(FileProblem::Failed, wrote < 0 ? errno : ENOSPC);
+        ::ftruncate(file_.get(), 0);
+        return false;
+      }
+      done += static_cast<std::size_t>(wrote);
+    }
+    return true;
+  }
+
+ private:
+  Descriptor file_;
+  bool holds_answer_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<HandOffFile> open_handoff_file(const fs::path& path, FileFault& fault) {
+  const auto folder = hold_batch_folder(path);
+  if (!folder->descriptor) {
+    fault = folder->fault;
+    return nullptr;
+  }
+  const int at = folder->descriptor.get();
+  const std::string name = path.filename().string();
+  // A link is never followed, and opening never waits: a FIFO opened for
+  // reading and writing has its own writer. In a folder that only the user
+  // and root may write, no one else can have put a device there.
+  Descriptor file(::openat(at, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!file) {
+    const int error = errno;
+    fault = error == ELOOP     ? FileFault{FileProblem::NotRegular, link_reason}
+            : error == EISDIR  ? FileFault{FileProblem::NotRegular, not_regular_reason}
+                               : fault_of(error == ENOENT ? FileProblem::Missing : FileProblem::Unwritable, error);
+    return nullptr;
+  }
+  struct stat opened {};
+  if (::fstat(file.get(), &opened) != 0) {
+    fault = fault_of(FileProblem::Unwritable, errno);
+    return nullptr;
+  }
+  if (!S_ISREG(opened.st_mode)) {
+    fault = FileFault{FileProblem::NotRegular, not_regular_reason};
+    return nullptr;
+  }
+  if (opened.st_uid != ::geteuid()) {
+    fault = FileFault{FileProblem::Unwritable, "not a file of your own"};
+    return nullptr;
+  }
+  // A second name elsewhere would let whoever holds it read the answer.
+  if (opened.st_nlink != 1) {
+    fault = FileFault{FileProblem::Unwritable, "it has another name besides this one"};
+    return nullptr;
+  }
+  if ((opened.st_size != 0 && ::ftruncate(file.get(), 0) != 0) || ::unlinkat(at, name.c_str(), 0) != 0) {
+    fault = fault_of(FileProblem::Unwritable, errno);
+    return nullptr;
+  }
+  return std::make_unique<UnnamedHandOffFile>(std::move(file));
 }
 
 int open_regular_file(const fs::path& path, FileFault& fault) {

@@ -64,7 +64,8 @@ std::filesystem::path installed_help_folder() {
 }  // namespace
 
 TerminalDos::TerminalDos(TerminalMachine& machine)
-    : HostDos(process_environment(), environment_setting, false, installed_help_folder()), machine_(machine) {}
+    : HostDos(process_environment(), environment_setting, false, installed_help_folder(), ShellForm::posix),
+      machine_(machine) {}
 
 void TerminalDos::require_full_screen() {
   HostScreen screen{"terminal", "terminal", machine_.has_terminal()};
@@ -143,7 +144,9 @@ void TerminalMachine::enter_raw_mode() {
   if (::tcsetattr(terminal_, TCSANOW, &raw) == 0) raw_ = true;
 }
 
-std::string TerminalMachine::wrapper_hint() { return ::isatty(STDERR_FILENO) ? wrapper_hint_text(dos_) : ""; }
+std::string TerminalMachine::wrapper_hint() {
+  return !dos_.hands_off() && ::isatty(STDERR_FILENO) ? wrapper_hint_text(dos_) : "";
+}
 
 void TerminalMachine::finish(bool clear_drawn_screen) {
   std::fflush(stdout);

@@ -5,7 +5,9 @@
 #include <system_error>
 
 #include "dos/letter_case.h"
+#include "dos/printable_text.h"
 #include "host/shared/percent_expansion.h"
+#include "host/shared/undo_state.h"
 
 namespace tl {
 
@@ -26,7 +28,16 @@ bool folder_holds(const fs::path& folder, std::string_view dos_name) {
   return fs::is_regular_file(HostDrive(folder, folder).host_path(dos_name), error);
 }
 
-HostDrive host_drive(const HostSetting& setting, const fs::path& installed_help) {
+// The hand-off file a wrapper named, when this host takes the hand-off. A
+// wrapper that takes it always hands over its undo state, empty at first;
+// one that reads \do.bat's line hands over none.
+fs::path handoff_file(const HostSetting& setting, const std::optional<ShellForm>& wrapper_form) {
+  if (!wrapper_form || !setting("TRELVANE_UNDO")) return {};
+  const auto batch = setting("TRELVANE_BATCH");
+  return batch && !batch->empty() ? path_from_host_text(*batch) : fs::path();
+}
+
+HostDrive host_drive(const HostSetting& setting, const fs::path& installed_help, bool hand_off) {
   const auto path_setting = [&](const char* name) {
     const auto value = setting(name);
     return value ? path_from_host_text(*value) : fs::path();
@@ -41,7 +52,9 @@ HostDrive host_drive(const HostSetting& setting, const fs::path& installed_help)
   else
     more_help.push_back(working);
   if (!installed_help.empty()) more_help.push_back(installed_help);
-  HostDrive drive([setting] { return drive_folder(setting); }, help, path_setting("TRELVANE_BATCH"));
+  // The hand-off file is no file of the drive's: the drive never opens it.
+  HostDrive drive([setting] { return drive_folder(setting); }, help,
+                  hand_off ? fs::path() : path_setting("TRELVANE_BATCH"));
   drive.look_for_bare_names_in(std::move(more_help));
   return drive;
 }
@@ -59,13 +72,33 @@ DriveFolder drive_folder(const HostSetting& setting) {
 }
 
 HostDos::HostDos(std::vector<std::string> environment, HostSetting setting, bool names_without_case,
-                 fs::path installed_help)
+                 fs::path installed_help, std::optional<ShellForm> wrapper_form)
     : environment_(std::move(environment)),
       setting_(std::move(setting)),
       names_without_case_(names_without_case),
       installed_help_(std::move(installed_help)),
-      drive_(host_drive(setting_, installed_help_)),
-      private_([setting = setting_] { return DriveFolder{user_folders(setting).state, true}; }, ".") {}
+      drive_(host_drive(setting_, installed_help_, !handoff_file(setting_, wrapper_form).empty())),
+      private_([setting = setting_] { return DriveFolder{user_folders(setting).state, true}; }, "."),
+      handoff_path_(handoff_file(setting_, wrapper_form)) {
+  if (handoff_path_.empty()) return;
+  // Under the wrapper the program is the DOS program it was: its PATH has
+  // DOS's ';' between the entries, whatever the host puts there. The undo
+  // state is the wrapper's, no variable of the user's.
+  wrapper_form_ = wrapper_form;
+  std::erase_if(environment_, [this](std::string& entry) {
+    constexpr std::string_view path = "PATH=";
+    constexpr std::string_view undo = "TRELVANE_UNDO=";
+    if (same_name(std::string_view(entry).substr(0, path.size()), path, names_without_case_)) {
+      // The first of two is the one the program reads.
+      if (!host_path_) host_path_ = entry.substr(path.size());
+      entry = std::string(path) + dos_form_of_path(std::string_view(entry).substr(path.size()), *wrapper_form_);
+    } else if (entry.compare(0, undo.size(), undo) == 0) {
+      undo_line_ = entry.substr(undo.size());
+      return true;
+    }
+    return false;
+  });
+}
 
 std::unique_ptr<DosFile> HostDos::open_named_file(std::string_view host_name, FileFault& fault) {
   fault = FileFault{};
@@ -86,6 +119,100 @@ std::string HostDos::substitute_variables(std::string_view line) {
 }
 
 PathEntryFacts HostDos::path_entry_facts(const std::string& entry) { return path_entry_facts_on_host(entry); }
+
+HostDos::~HostDos() {
+  if (!warning_.empty()) std::fprintf(stderr, "%s\n", warning_.c_str());
+}
+
+bool HostDos::names_batch_file(std::string_view dos_name) const {
+  if (dos_name.size() >= 2 && dos_name[1] == ':') dos_name.remove_prefix(2);
+  return !dos_name.empty() && (dos_name[0] == '\\' || dos_name[0] == '/') &&
+         same_name(dos_name.substr(1), "do.bat", true);
+}
+
+bool HostDos::open_handoff(FileFault& fault, bool undo) {
+  if (handoff_) return true;
+  handoff_ = open_handoff_file(handoff_path_, fault);
+  if (!handoff_) return false;
+  // A refused undo asks to be told again at once: any other run forgets it.
+  if (undo) return true;
+  UndoState state = decode_undo_state(undo_line_);
+  if (state.asked) {
+    state.asked.reset();
+    undo_line_ = encode_undo_state(state);
+    return handoff_->write_answer(handoff_answer(std::nullopt, undo_line_), fault);
+  }
+  return true;
+}
+
+CommandProcessorHost HostDos::command_processor_host() {
+  CommandProcessorHost host;
+  host.form = *wrapper_form_;
+  host.current_path = host_path_;
+  host.variable = [this](const std::string& name) { return environment_variable(name); };
+  host.is_folder = [](const std::string& entry) {
+    std::error_code error;
+    return fs::is_directory(path_from_host_text(entry), error);
+  };
+  describe_for_command_processor(host);
+  return host;
+}
+
+bool HostDos::answer_new_path(std::string_view dos_path, FileFault& fault) {
+  NewPathOutcome outcome = carry_new_path(command_processor_host(), dos_path);
+  if (!outcome.refusal.empty()) {
+    // The answer stays empty: the wrapper changes nothing.
+    handoff_->write_answer({}, fault);
+    fail(outcome.refusal);
+  }
+  if (!outcome.path) return true;
+  UndoState state = decode_undo_state(undo_line_);
+  push_undo_step(state, UndoStep{host_path_, *outcome.path});
+  if (!handoff_->write_answer(handoff_answer(outcome.path, encode_undo_state(state)), fault)) return false;
+  warning_ = printable_text(not_folders_warning(outcome.not_folders));
+  return true;
+}
+
+// \do.bat as the DOS program writes it, under the wrapper: the reset's
+// "@exit" is kept nowhere, and "@PATH=" with a new PATH is answered when the
+// file is closed.
+class HostDos::AnswerFile : public DosFile {
+ public:
+  AnswerFile(HostDos& dos, bool answers) : dos_(dos), answers_(answers) {}
+  std::size_t read(void*, std::size_t) override { return 0; }
+  bool write(const void* buffer, std::size_t size) override {
+    text_.append(static_cast<const char*>(buffer), size);
+    return true;
+  }
+  bool seek(long offset) override { return offset == 0; }
+  long tell() override { return static_cast<long>(text_.size()); }
+  bool close() override {
+    constexpr std::string_view command = "@PATH=";
+    if (!answers_ || text_.compare(0, command.size(), command) != 0) return true;
+    return dos_.answer_new_path(std::string_view(text_).substr(command.size()), fault_);
+  }
+  FileFault fault() const override { return fault_; }
+
+ private:
+  HostDos& dos_;
+  bool answers_;
+  std::string text_;
+  FileFault fault_;
+};
+
+void HostDos::undo_last_change() {
+  if (!wrapper_form_)
+    exit(exit_code_surroundings,
+         "tl: --undo needs the shell wrapper, which keeps what tl changed; no wrapper started this run "
+         "(see tl(1), SHELL WRAPPER)");
+  FileFault fault;
+  if (!open_handoff(fault, true)) fail("tl: cannot write the batch file " + handoff_path_.string() + ": " + fault.reason);
+  const UndoOutcome outcome =
+      undo_one_step(decode_undo_state(undo_line_), host_path_, host_separator(*wrapper_form_));
+  if (!handoff_->write_answer(handoff_answer(outcome.path, encode_undo_state(outcome.state)), fault))
+    fail("tl: cannot write the batch file " + handoff_path_.string() + ": " + fault.reason);
+  exit(outcome.exit_code, outcome.message);
+}
 
 bool HostDos::new_path_without_wrapper() {
   if (const auto batch = setting_("TRELVANE_BATCH"); batch && !batch->empty()) return false;
@@ -108,10 +235,21 @@ std::optional<std::string> HostDos::environment_variable(std::string_view name) 
 }
 
 std::unique_ptr<DosFile> HostDos::open_file(std::string_view dos_name, FileMode mode, FileFault& fault) {
+  if (wrapper_form_ && names_batch_file(dos_name)) {
+    if (mode == FileMode::Read) {
+      fault = FileFault{FileProblem::Missing, "the wrapper reads the answer, not a batch file"};
+      return nullptr;
+    }
+    if (!open_handoff(fault)) return nullptr;
+    return std::make_unique<AnswerFile>(*this, mode != FileMode::Reset);
+  }
   return drive_.open(dos_name, mode, fault);
 }
 
-std::string HostDos::describe_file(std::string_view dos_name) { return drive_.host_path(dos_name).string(); }
+std::string HostDos::describe_file(std::string_view dos_name) {
+  if (wrapper_form_ && names_batch_file(dos_name)) return handoff_path_.string();
+  return drive_.host_path(dos_name).string();
+}
 
 std::uint32_t HostDos::time_in_seconds() { return static_cast<std::uint32_t>(std::time(nullptr)); }
 

@@ -9,7 +9,12 @@
 //   TRELVANE_DRIVE     the folder that stands for the current drive's root,
 //                      else the folder where the host keeps the user's files
 //                      (drive_folder)
-//   TRELVANE_BATCH     the host file that stands for \do.bat
+//   TRELVANE_BATCH     the host file that stands for \do.bat; under a
+//                      wrapper that takes the hand-off (handoff.h), the
+//                      wrapper's hand-off file instead
+//   TRELVANE_UNDO      the wrapper's undo state (undo_state.h), maybe
+//                      empty; set, beside TRELVANE_BATCH, by a wrapper that
+//                      takes the hand-off, and by no other
 //   TRELVANE_HELP_DIR  the first folder of bare names (PATH.HLP); the
 //                      working directory comes next, then the folder the
 //                      program was installed with
@@ -20,9 +25,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dos/dos_services.h"
+#include "host/shared/command_processor.h"
+#include "host/shared/handoff.h"
 #include "host/shared/host_files.h"
 #include "host/shared/host_memory.h"
 
@@ -43,9 +51,17 @@ class HostDos : public DosServices {
   // variable names and file names apart without regard to case
   // (`names_without_case`), POSIX by every byte. `installed_help` is the
   // folder the help file was installed in, found from the program's own
-  // place; empty when that is not known.
+  // place; empty when that is not known. `wrapper_form`, when given, is the
+  // form of PATH that the host's wrappers take through the hand-off: with
+  // TRELVANE_BATCH set, the program then does the command processor's work
+  // itself (command_processor.h) and answers in the hand-off file, and its
+  // own PATH is in the DOS form. Without it \do.bat's "@PATH=" line is
+  // written to TRELVANE_BATCH for the wrapper to read.
   HostDos(std::vector<std::string> environment, HostSetting setting, bool names_without_case,
-          std::filesystem::path installed_help = {});
+          std::filesystem::path installed_help = {}, std::optional<ShellForm> wrapper_form = std::nullopt);
+  // A warning that the run left unsaid goes to standard error now, after
+  // the host has given back its terminal or console.
+  ~HostDos() override;
 
   std::optional<std::string> environment_variable(std::string_view name) override;
   std::vector<std::string> environment_strings() override { return environment_; }
@@ -71,8 +87,32 @@ class HostDos : public DosServices {
   // batch file of its own (TRELVANE_BATCH): no shell will then carry it.
   bool new_path_without_wrapper();
 
+  // Whether a wrapper takes this run's answer through the hand-off.
+  bool hands_off() const { return wrapper_form_.has_value(); }
+  // tl --undo: takes back the newest change by tl that the wrapper's undo
+  // state holds, and ends the run.
+  [[noreturn]] void undo_last_change();
+  // The warning after a new PATH, for standard error once the run has
+  // ended; it is then no longer said when the host's DOS goes.
+  std::string take_warning() { return std::exchange(warning_, std::string()); }
+
+ protected:
+  // What the command processor is told of the host; a host adds what only
+  // it knows (cmd's code page, its delayed expansion).
+  virtual void describe_for_command_processor(CommandProcessorHost&) {}
+
  private:
   const HostMemory& memory();
+  class AnswerFile;
+  // The hand-off file, opened, checked, emptied and unnamed on first use
+  // (the reset of \do.bat at the start of the run); false, and the fault,
+  // when it is refused.
+  // A refused undo's question is forgotten unless this run is the undo.
+  bool open_handoff(FileFault& fault, bool undo = false);
+  bool names_batch_file(std::string_view dos_name) const;
+  // The answer for a new PATH in DOS form; a refusal ends the run.
+  bool answer_new_path(std::string_view dos_path, FileFault& fault);
+  CommandProcessorHost command_processor_host();
   std::vector<std::string> environment_;
   HostSetting setting_;
   bool names_without_case_;
@@ -80,6 +120,12 @@ class HostDos : public DosServices {
   HostDrive drive_;
   HostDrive private_;  // the user's state folder
   std::optional<HostMemory> memory_;
+  std::optional<ShellForm> wrapper_form_;   // with the hand-off only
+  std::optional<std::string> host_path_;    // the PATH in the host's form
+  std::string undo_line_;                   // TRELVANE_UNDO
+  std::filesystem::path handoff_path_;
+  std::unique_ptr<HandOffFile> handoff_;
+  std::string warning_;
 };
 
 }  // namespace tl

@@ -18,6 +18,7 @@
 
 #include "dos/letter_case.h"
 #include "host/windows/give_back.h"
+#include "host/shared/handoff.h"
 #include "host/shared/host_files.h"
 #include "host/shared/stream_file.h"
 
@@ -479,6 +480,13 @@ bool make_private_folders(const fs::path& folder, FileFault& fault) {
   if (!error || fs::is_directory(folder, again)) return true;
   fault = FileFault{FileProblem::Unwritable, "cannot make the folder " + folder.string() + ": " + error.message()};
   return false;
+}
+
+// The wrapper's hand-off file: tl.cmd still reads do.bat's "@PATH=" line,
+// so the Windows machine asks for no hand-off yet, and none is opened.
+std::unique_ptr<HandOffFile> open_handoff_file(const fs::path&, FileFault& fault) {
+  fault = FileFault{FileProblem::Unwritable, "this host hands no new PATH over that way"};
+  return nullptr;
 }
 
 }  // namespace tl

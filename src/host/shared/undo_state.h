@@ -1,0 +1,67 @@
+#pragma once
+// `tl --undo`: the changes tl made to a shell's PATH, newest last, kept by
+// the wrapper between runs as one line that only the program reads
+// (TRELVANE_UNDO in, the hand-off's second line out).
+//
+// Each change is a step: the PATH before it and the PATH tl set. An undo
+// takes back the newest step when the PATH is still the one that step set.
+// When it is not, someone changed it since (by hand, direnv, a module), and
+// the undo names the entries that it would lose and changes nothing; the
+// state then notes the PATH it was asked about, so that a second undo at
+// once, the PATH still the same, takes the step back all the same.
+//
+// The line: "tlu1" and, for each step, a blank, the PATH before, a blank,
+// the PATH set; then, after a refusal, " ?" and the PATH asked about. A
+// PATH is "=" and its bytes, or "-" for an unset one; a byte other than an
+// ASCII letter, a digit and / . _ - + , : = @ ~ goes as %XX (upper-case
+// hex). A line not of this form counts as no steps at all. At most `undo_depth` steps and
+// `longest_undo_state` bytes are kept, the oldest dropped first.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tl {
+
+inline constexpr std::size_t undo_depth = 16;
+inline constexpr std::size_t longest_undo_state = 64 * 1024;
+
+// A PATH as a shell has it: none when it is unset.
+using ShellPath = std::optional<std::string>;
+
+struct UndoStep {
+  ShellPath before;
+  std::string set;
+  friend bool operator==(const UndoStep&, const UndoStep&) = default;
+};
+
+struct UndoState {
+  std::vector<UndoStep> steps;  // oldest first
+  // The PATH a refused undo asked about, when the last run was that undo.
+  std::optional<ShellPath> asked;
+  friend bool operator==(const UndoState&, const UndoState&) = default;
+};
+
+std::string encode_undo_state(const UndoState& state);
+UndoState decode_undo_state(std::string_view line);
+
+// Adds a change by tl, dropping the oldest steps past the bounds, and
+// forgets an undo's question.
+void push_undo_step(UndoState& state, UndoStep step);
+
+// What one `tl --undo` does.
+struct UndoOutcome {
+  int exit_code = 0;
+  std::string message;  // one line for standard error
+  // The PATH to set; none when it stays as it is.
+  std::optional<std::string> path;
+  UndoState state;  // the state after it
+};
+
+// `current` is the shell's PATH now, in the host's form; `separator` the
+// host's separator of entries.
+UndoOutcome undo_one_step(const UndoState& state, const ShellPath& current, char separator);
+
+}  // namespace tl

@@ -1,0 +1,173 @@
+#include "host/shared/undo_state.h"
+
+#include <gtest/gtest.h>
+
+#include "support/case_names.h"
+
+namespace tl {
+namespace {
+
+// A shell as the wrapper keeps it: its PATH and the undo line, which each
+// run of tl is handed and may replace.
+struct Shell {
+  ShellPath path;
+  std::string undo_line;
+
+  // A change by tl to `set`.
+  void change(std::string set) {
+    UndoState state = decode_undo_state(undo_line);
+    push_undo_step(state, UndoStep{path, set});
+    undo_line = encode_undo_state(state);
+    path = std::move(set);
+  }
+  UndoOutcome undo() {
+    UndoOutcome outcome = undo_one_step(decode_undo_state(undo_line), path, ':');
+    if (outcome.path) path = outcome.path;
+    undo_line = encode_undo_state(outcome.state);
+    return outcome;
+  }
+};
+
+TEST(Undo, ThreeChangesThenThreeUndosGiveBackTheStartExactly) {
+  Shell shell{"/usr/bin:/bin", ""};
+  shell.change("/usr/bin:/bin:/a");
+  shell.change("/b:/usr/bin:/bin:/a");
+  shell.change("/b:/usr/bin:/a");
+  for (const char* back : {"/b:/usr/bin:/bin:/a", "/usr/bin:/bin:/a", "/usr/bin:/bin"}) {
+    const UndoOutcome outcome = shell.undo();
+    EXPECT_EQ(outcome.exit_code, 0);
+    EXPECT_EQ(shell.path, back);
+    EXPECT_EQ(outcome.message, std::string("tl: PATH restored: '") + back + "'");
+  }
+  const UndoOutcome nothing = shell.undo();
+  EXPECT_EQ(nothing.exit_code, 1);
+  EXPECT_EQ(nothing.message, "tl: nothing to undo");
+  EXPECT_EQ(shell.path, "/usr/bin:/bin");
+}
+
+TEST(Undo, AChangeByHandIsNamedEntryByEntryAndLostOnlyWhenAskedAgain) {
+  Shell shell{"/usr/bin:/bin", ""};
+  shell.change("/usr/bin:/bin:/x");
+  shell.path = "/mine:/usr/bin:/bin:/x:/also*mine:/mine";  // module load, direnv, by hand
+
+  const UndoOutcome refused = shell.undo();
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_FALSE(refused.path);
+  EXPECT_EQ(refused.message,
+            "tl: PATH not restored: it was changed after tl set it, and undo would lose '/mine' '/also*mine'; "
+            "tl --undo again restores it all the same");
+  EXPECT_EQ(shell.path, "/mine:/usr/bin:/bin:/x:/also*mine:/mine");
+
+  const UndoOutcome again = shell.undo();
+  EXPECT_EQ(again.exit_code, 0);
+  EXPECT_EQ(shell.path, "/usr/bin:/bin");
+}
+
+TEST(Undo, AskedAgainAfterTheShellChangedOnceMoreAsksAgain) {
+  Shell shell{"/usr/bin", ""};
+  shell.change("/usr/bin:/x");
+  shell.path = "/usr/bin:/x:/m1";
+  EXPECT_EQ(shell.undo().exit_code, 1);
+  shell.path = "/usr/bin:/x:/m1:/m2";
+  const UndoOutcome outcome = shell.undo();
+  EXPECT_EQ(outcome.exit_code, 1);
+  EXPECT_NE(outcome.message.find("lose '/m1' '/m2'"), std::string::npos) << outcome.message;
+}
+
+TEST(Undo, EachStepKeepsTheRuleForAChangeByHandBetweenTwoChanges) {
+  Shell shell{"/usr/bin", ""};
+  shell.change("/usr/bin:/a");
+  shell.path = "/usr/bin:/a:/hand";
+  shell.change("/usr/bin:/a:/hand:/b");
+  EXPECT_EQ(shell.undo().exit_code, 0);
+  EXPECT_EQ(shell.path, "/usr/bin:/a:/hand");
+  const UndoOutcome refused = shell.undo();
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_NE(refused.message.find("lose '/hand';"), std::string::npos) << refused.message;
+  EXPECT_EQ(shell.undo().exit_code, 0);
+  EXPECT_EQ(shell.path, "/usr/bin");
+}
+
+TEST(Undo, AnEntryRemovedByHandIsSaidInWords) {
+  Shell shell{"/usr/bin:/bin", ""};
+  shell.change("/usr/bin:/bin:/x");
+  shell.path = "/bin:/x";
+  EXPECT_NE(shell.undo().message.find("undo would lose the entries removed or moved since;"), std::string::npos);
+}
+
+TEST(Undo, APathBeforeThatTheWrapperCannotSetDropsTheStep) {
+  for (const ShellPath& before : {ShellPath(), ShellPath(""), ShellPath("/a\n/b")}) {
+    Shell shell{before, ""};
+    shell.change("/x");
+    const UndoOutcome outcome = shell.undo();
+    EXPECT_EQ(outcome.exit_code, 1);
+    EXPECT_FALSE(outcome.path);
+    EXPECT_TRUE(outcome.state.steps.empty());
+    EXPECT_NE(outcome.message.find("tl: PATH not restored: "), std::string::npos);
+  }
+}
+
+TEST(UndoState, KeepsEveryByteOfAPathInOneLineThatNoShellMakesAnythingOf) {
+  UndoState state;
+  std::string every_byte;
+  for (int byte = 1; byte < 256; ++byte) every_byte += static_cast<char>(byte);
+  state.steps = {UndoStep{std::nullopt, "/a b:/c%41"}, UndoStep{"", every_byte}, UndoStep{"/\\x", "="}};
+  state.asked = ShellPath();
+  const std::string line = encode_undo_state(state);
+  const std::string_view inert = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-+,:=@~% ?";
+  for (const char c : line) EXPECT_NE(inert.find(c), std::string_view::npos) << static_cast<int>(c);
+  EXPECT_EQ(decode_undo_state(line), state);
+
+  state.asked = ShellPath("/q");
+  EXPECT_EQ(decode_undo_state(encode_undo_state(state)), state);
+}
+
+struct MalformedCase {
+  const char* name;
+  std::string line;
+};
+
+class UndoStateMalformed : public ::testing::TestWithParam<MalformedCase> {};
+
+TEST_P(UndoStateMalformed, CountsAsNoSteps) { EXPECT_EQ(decode_undo_state(GetParam().line), UndoState{}); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UndoStateMalformed,
+    ::testing::Values(MalformedCase{"Empty", ""}, MalformedCase{"OtherMark", "tlu2 =/a =/b"},
+                      MalformedCase{"HalfAStep", "tlu1 =/a"}, MalformedCase{"UnsetPathSet", "tlu1 =/a -"},
+                      MalformedCase{"BadEscape", "tlu1 =/a%4 =/b"}, MalformedCase{"LowerCaseEscape", "tlu1 =%4a =/b"},
+                      MalformedCase{"RawControl", "tlu1 =/a\x01 =/b"}, MalformedCase{"TwoBlanks", "tlu1  =/a =/b"},
+                      MalformedCase{"SomethingAfterTheQuestion", "tlu1 =/a =/b ?=/c =/d"},
+                      MalformedCase{"UnknownKind", "tlu1 +/a =/b"}),
+    testing::case_name);
+
+TEST(UndoState, KeepsTheNewestStepsWithinItsBounds) {
+  UndoState state;
+  for (int i = 0; i < 20; ++i) push_undo_step(state, UndoStep{"/p" + std::to_string(i), "/p" + std::to_string(i + 1)});
+  ASSERT_EQ(state.steps.size(), undo_depth);
+  EXPECT_EQ(state.steps.front().before, "/p4");
+  EXPECT_EQ(state.steps.back().set, "/p20");
+
+  // Steps of 20 KiB each: three fit in 64 KiB, not four.
+  const std::string long_path(10 * 1024, 'x');
+  UndoState long_state;
+  for (int i = 0; i < 5; ++i) push_undo_step(long_state, UndoStep{long_path + std::to_string(i), long_path});
+  EXPECT_LE(encode_undo_state(long_state).size(), longest_undo_state);
+  ASSERT_EQ(long_state.steps.size(), 3u);
+  EXPECT_EQ(long_state.steps.front().before, long_path + "2");
+
+  // One step past the bound alone is not kept.
+  UndoState huge;
+  push_undo_step(huge, UndoStep{std::string(40 * 1024, 'y'), std::string(40 * 1024, 'z')});
+  EXPECT_TRUE(huge.steps.empty());
+}
+
+TEST(UndoState, AChangeForgetsAnUndosQuestion) {
+  UndoState state;
+  state.asked = ShellPath("/x");
+  push_undo_step(state, UndoStep{"/a", "/b"});
+  EXPECT_FALSE(state.asked);
+}
+
+}  // namespace
+}  // namespace tl
