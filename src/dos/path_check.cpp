@@ -86,8 +86,11 @@ std::vector<PathFinding> check_path_text(std::string_view path, const PathRules&
     const std::size_t number = i + 1;
     const std::string& entry = entries[i];
     if (entry.empty()) {
+      // A POSIX shell searches the current folder for an empty entry; cmd
+      // searches it first anyway.
       findings.push_back({FindingKind::Empty, number,
-                          "entry " + std::to_string(number) + " is empty, which a shell takes as the current folder"});
+                          "entry " + std::to_string(number) + " is empty" +
+                              (rules.drive_letters ? "" : ", which a shell takes as the current folder")});
       continue;
     }
     const auto [first, fresh] = first_of.try_emplace(folder_key(entry, rules), number);

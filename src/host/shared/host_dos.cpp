@@ -169,7 +169,10 @@ bool HostDos::answer_new_path(std::string_view dos_path, FileFault& fault) {
   UndoState state = decode_undo_state(undo_line_);
   push_undo_step(state, UndoStep{host_path_, *outcome.path});
   if (!handoff_->write_answer(handoff_answer(outcome.path, encode_undo_state(state)), fault)) return false;
+  // A line for each kind, each shown as it may go to a terminal.
   warning_ = printable_text(not_folders_warning(outcome.not_folders));
+  if (const std::string added = printable_text(added_findings_warning(outcome.added_findings)); !added.empty())
+    warning_ += (warning_.empty() ? "" : "\n") + added;
   return true;
 }
 
