@@ -88,11 +88,14 @@ KeyCode extended_key_code(std::uint8_t scan_code, int shift_keys) {
 
 bool is_shift_or_lock_key(std::uint8_t scan_code) {
   switch (scan_code) {
-    case scan::Ctrl: case scan::LeftShift: case scan::RightShift: case scan::Alt:
-    case scan::CapsLock: case scan::NumLock: case scan::ScrollLock:
-      return true;
-    default:
-      return false;
+    case scan::Ctrl:
+    case scan::LeftShift:
+    case scan::RightShift:
+    case scan::Alt:
+    case scan::CapsLock:
+    case scan::NumLock:
+    case scan::ScrollLock: return true;
+    default: return false;
   }
 }
 

@@ -76,6 +76,22 @@ Command recognise_command(std::string argument, DirectorySeparator separator) {
   return Command::PathMenu;
 }
 
+namespace {
+
+// The menu editor or the path menu, over the menu store. Only these run
+// with the mouse.
+[[noreturn]] void run_menu(WindowKit& kit, HelpSettings& help, Command command) {
+  kit.machine().dos().require_full_screen();
+  kit.mouse_init();
+  kit.set_mouse_mode(MouseMode::Keys);
+  MenuStore store;
+  load_menu_store(kit, help, store);
+  if (command == Command::MenuEditor) edit_menu_store(kit, help, store);
+  run_path_menu(kit, store);
+}
+
+}  // namespace
+
 void run_trelvane(Machine& machine, const std::vector<std::string>& words, DirectorySeparator separator) {
   WindowKit kit(machine);
   HelpSettings help;
@@ -113,15 +129,7 @@ void run_trelvane(Machine& machine, const std::vector<std::string>& words, Direc
     case Command::PathMenu:
       break;
   }
-
-  // Only the menu store, the menu editor and the path menu run with the mouse.
-  machine.dos().require_full_screen();
-  kit.mouse_init();
-  kit.set_mouse_mode(MouseMode::Keys);
-  MenuStore store;
-  load_menu_store(kit, help, store);
-  if (command == Command::MenuEditor) edit_menu_store(kit, help, store);
-  run_path_menu(kit, store);
+  run_menu(kit, help, command);
 }
 
 void run_trelvane_on_host(Machine& machine, const HostCommandLine& command_line) {

@@ -38,15 +38,44 @@ inline constexpr char help_reference_mark = '^';
 
 inline constexpr char help_escape = 0x1B;
 
+// The letters of the escape sequences, and what E erases.
+namespace help_sequence {
+inline constexpr char attr_plus = '+';
+inline constexpr char attr_minus = '-';
+inline constexpr char attr_set = 'A';
+inline constexpr char attr_background = 'B';
+inline constexpr char attr_foreground = 'F';
+inline constexpr char attr_intensity = 'I';
+inline constexpr char attr_blink = 'L';
+inline constexpr char attr_exchange = 'X';
+inline constexpr char cursor_column = 'C';
+inline constexpr char cursor_row = 'R';
+inline constexpr char repeat_character = 'D';
+inline constexpr char erase = 'E';
+inline constexpr char erase_line = 'L';
+inline constexpr char erase_screen = 'S';
+inline constexpr char erase_window = 'W';
+}  // namespace help_sequence
+
 // The argument bytes after an escape sequence's letter, -1 for a letter that
-// begins no sequence: + - I L X change the colours by themselves; A B F set
-// them, C R place the cursor and E erases, each with one byte; D repeats a
-// character, with two.
+// begins no sequence: the colour changes + - I L X take none; A B F set
+// colours, C R place the cursor and E erases, each with one byte; D repeats
+// a character, with two.
 constexpr int help_escape_arguments(char letter) {
+  using namespace help_sequence;
   switch (letter) {
-    case '+': case '-': case 'I': case 'L': case 'X': return 0;
-    case 'A': case 'B': case 'F': case 'C': case 'R': case 'E': return 1;
-    case 'D': return 2;
+    case attr_plus:
+    case attr_minus:
+    case attr_intensity:
+    case attr_blink:
+    case attr_exchange: return 0;
+    case attr_set:
+    case attr_background:
+    case attr_foreground:
+    case cursor_column:
+    case cursor_row:
+    case erase: return 1;
+    case repeat_character: return 2;
     default: return -1;
   }
 }

@@ -17,46 +17,12 @@ constexpr std::uint8_t line_feed = 0x0A;
 constexpr std::uint8_t carriage_return = 0x0D;
 constexpr int tab_stop = 8;
 
-// The letters of the escape sequences.
-constexpr std::uint8_t attr_plus = '+';
-constexpr std::uint8_t attr_minus = '-';
-constexpr std::uint8_t attr_set = 'A';
-constexpr std::uint8_t attr_background = 'B';
-constexpr std::uint8_t attr_foreground = 'F';
-constexpr std::uint8_t attr_intensity = 'I';
-constexpr std::uint8_t attr_blink = 'L';
-constexpr std::uint8_t attr_exchange = 'X';
-constexpr std::uint8_t cursor_column = 'C';
-constexpr std::uint8_t cursor_row = 'R';
-constexpr std::uint8_t repeat_character = 'D';
-constexpr std::uint8_t erase = 'E';
-constexpr std::uint8_t erase_line = 'L';
-constexpr std::uint8_t erase_screen = 'S';
-constexpr std::uint8_t erase_window = 'W';
+using namespace help_sequence;
 constexpr int repeat_limit = 127;
 
-// The raw argument bytes that follow each sequence's letter.
-int argument_count(std::uint8_t letter) {
-  switch (letter) {
-    case attr_plus:
-    case attr_minus:
-    case attr_intensity:
-    case attr_blink:
-    case attr_exchange:
-      return 0;
-    case attr_set:
-    case attr_background:
-    case attr_foreground:
-    case cursor_column:
-    case cursor_row:
-    case erase:
-      return 1;
-    case repeat_character:
-      return 2;
-    default:
-      return -1;  // not a sequence: the escape byte is dropped
-  }
-}
+// The raw argument bytes that follow each sequence's letter; -1 when it is
+// no sequence, and the escape byte is dropped.
+int argument_count(std::uint8_t letter) { return help_escape_arguments(static_cast<char>(letter)); }
 
 TextAttr exchange_colours(TextAttr attr) {
   return static_cast<TextAttr>((attr & (intensity_bit | blink_bit)) | ((attr & foreground_bits) << 4) |

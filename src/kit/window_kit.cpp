@@ -28,7 +28,7 @@ bool WindowKit::open_window(const Rect& rect, BorderStyle style, TextAttr border
   if (rect.bottom - rect.top < 2 * frame || rect.right - rect.left < 2 * frame) return false;
 
   Screen& screen = machine_.screen();
-  Window window{rect, style, border_attr, interior_attr, {}, 0, 0, 0, screen.cursor_row(), screen.cursor_column()};
+  Window window{rect, style, interior_attr, {}, 0, 0, 0, screen.cursor_row(), screen.cursor_column()};
   window.saved.reserve(static_cast<std::size_t>(rect.height() * rect.width()));
   for (int row = rect.top; row <= rect.bottom; ++row)
     for (int column = rect.left; column <= rect.right; ++column) window.saved.push_back(screen.cell(row, column));
@@ -92,8 +92,6 @@ Rect WindowKit::interior_of(const Window& window) const {
 Rect WindowKit::window_rect() const { return active() ? active()->rect : Rect{}; }
 Rect WindowKit::interior() const { return active() ? interior_of(*active()) : Rect{}; }
 BorderStyle WindowKit::border_style() const { return active() ? active()->style : BorderStyle::None; }
-TextAttr WindowKit::border_attr() const { return active() ? active()->border_attr : 0; }
-TextAttr WindowKit::interior_attr() const { return active() ? active()->interior_attr : 0; }
 
 void WindowKit::place_hardware_cursor() {
   if (const Window* window = active()) {

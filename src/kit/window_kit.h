@@ -83,7 +83,6 @@ class WindowKit {
   WindowKit& operator=(const WindowKit&) = delete;
 
   Machine& machine() { return machine_; }
-  Screen& screen() { return machine_.screen(); }
 
   // --- Windows -------------------------------------------------------------
   // Opens a window over the rectangle (absolute, inclusive): saves the cells
@@ -99,12 +98,11 @@ class WindowKit {
   // Puts a title on the active window's top border; false without a frame.
   bool set_title(std::string_view title, TitlePosition position, TextAttr attr);
 
-  // The active window's rectangle, frame included, and its interior.
+  // The active window's rectangle, frame included, its interior and its
+  // border.
   Rect window_rect() const;
   Rect interior() const;
   BorderStyle border_style() const;
-  TextAttr border_attr() const;
-  TextAttr interior_attr() const;
 
   // --- Output into the active window (interior coordinates) --------------
   int window_row() const;
@@ -119,9 +117,6 @@ class WindowKit {
   // and scrolling as above).
   void window_put_char(std::uint8_t character, TextAttr attr);
   void window_new_line();
-  // Scrolls the interior up by one row; the new bottom row is blank in the
-  // interior attribute.
-  void window_scroll_up();
   // Blanks the interior in `attr`; the cursor goes to 0,0.
   void window_clear(TextAttr attr);
   // Text at an interior position, cut at the interior's right edge; the
@@ -188,7 +183,6 @@ class WindowKit {
   struct Window {
     Rect rect;
     BorderStyle style;
-    TextAttr border_attr;
     TextAttr interior_attr;
     std::vector<Cell> saved;  // the cells beneath, row by row
     int row = 0;              // the window cursor, interior coordinates
@@ -201,6 +195,9 @@ class WindowKit {
   Window* active() { return windows_.empty() ? nullptr : &windows_.back(); }
   const Window* active() const { return windows_.empty() ? nullptr : &windows_.back(); }
   Rect interior_of(const Window& window) const;
+  // Scrolls the interior up by one row; the new bottom row is blank in the
+  // interior attribute.
+  void window_scroll_up();
   void place_hardware_cursor();
   KeyCode next_input(bool mouse_moves);
   bool run_hot_key(KeyCode key);

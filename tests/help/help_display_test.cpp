@@ -6,6 +6,7 @@
 
 #include "support/case_names.h"
 #include "help_test_support.h"
+#include "support/picture.h"
 
 namespace tl {
 namespace {
@@ -14,6 +15,7 @@ using testing::build_help_file;
 using testing::HelpBench;
 using testing::indicator;
 using testing::lines;
+using testing::repeated;
 
 constexpr TextAttr window_attr = 0x4E;
 constexpr TextAttr text_attr = 0x4F;
@@ -83,10 +85,9 @@ TEST(HelpDisplay, WindowTitleAndTheOnlyPage) {
   bench.help_file(build_help_file({{1, "Menu", lines({"Just one page", "*E"})}}));
   bench.vm.press(key::F1);
   bench.run(1);
-  EXPECT_EQ(bench.vm.screen.text(1, 36, 8), "[ Help ]");
+  EXPECT_EQ(bench.vm.screen.glyphs(1, 1, 78), "┌" + repeated("─", 34) + "[ Help ]" + repeated("─", 34) + "┐");
   EXPECT_EQ(bench.vm.screen.attr(1, 36), window_attr);
-  EXPECT_EQ(bench.vm.screen.character(1, 1), 0xDA);
-  EXPECT_EQ(bench.vm.screen.character(23, 78), 0xD9);
+  EXPECT_EQ(bench.vm.screen.glyphs(23, 1, 78), "└" + repeated("─", 76) + "┘") << "no page indicator";
   EXPECT_EQ(bench.vm.screen.attr(23, 78), window_attr);
   EXPECT_EQ(bench.indicator(), indicator(""));
   EXPECT_EQ(bench.help_row(0), pad("Just one page"));
@@ -239,8 +240,7 @@ TEST(HelpDisplay, AFrameTooShortForTheIndicatorGetsNone) {
   bench.help_file(three_pages);
   bench.vm.press(key::F1);
   bench.run(1, [](WindowKit&, HelpSettings& help) { define_help_window(help, 1, 1, 23, 61, BorderStyle::SingleLine, true); });
-  EXPECT_EQ(bench.vm.screen.text(23, 2, 59), frame_line.substr(0, 59));
-  EXPECT_EQ(bench.vm.screen.character(23, 61), 0xD9);
+  EXPECT_EQ(bench.vm.screen.glyphs(23, 1, 61), "└" + repeated("─", 59) + "┘");
 }
 
 TEST(HelpDisplay, ADoubleFrameCarriesItsOwnDashes) {
@@ -248,8 +248,8 @@ TEST(HelpDisplay, ADoubleFrameCarriesItsOwnDashes) {
   bench.help_file(three_pages);
   bench.vm.press(key::F1);
   bench.run(1, [](WindowKit&, HelpSettings& help) { define_help_window(help, 1, 1, 23, 78, BorderStyle::DoubleLine, false); });
-  EXPECT_EQ(bench.indicator(), std::string(5, static_cast<char>(0xCD)) + "PgDn");
-  EXPECT_EQ(bench.vm.screen.text(1, 36, 8), std::string(8, static_cast<char>(0xCD)));  // no title
+  EXPECT_EQ(bench.vm.screen.glyphs(23, 53, 9), "═════PgDn");
+  EXPECT_EQ(bench.vm.screen.glyphs(1, 1, 78), "╔" + repeated("═", 76) + "╗") << "no title";
 }
 
 TEST(HelpDisplay, WithTheMouseMovingDoesNothingOnAPlainPageAndTheRightButtonEndsHelp) {

@@ -137,6 +137,28 @@ std::size_t utf8_length(std::uint8_t lead) {
   return 0;
 }
 
+// The glyph of the UTF-8 sequence of `length` bytes that `bytes` begins
+// with; none when one of its continuation bytes is wrong.
+std::optional<char32_t> utf8_glyph(std::string_view bytes, std::size_t length) {
+  char32_t glyph = static_cast<std::uint8_t>(bytes[0]) & (0xFF >> (length + 1));
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto byte = static_cast<std::uint8_t>(bytes[i]);
+    if ((byte & 0xC0) != 0x80) return std::nullopt;
+    glyph = (glyph << 6) | (byte & 0x3F);
+  }
+  return glyph;
+}
+
+// The input of a whole control sequence ("[") or SS3 sequence ("O"): its
+// parameters and its final byte.
+std::optional<TerminalInput> sequence_input(char kind, std::string_view params, char final) {
+  if (kind == '[') return control_sequence(params, final);
+  const std::vector<int> values = numbers(params);
+  const int modifiers = values.size() >= 2 && values[1] >= 1 ? values[1] - 1 : (values[0] > 1 ? values[0] - 1 : 0);
+  if (auto key = letter_key(final, modifiers)) return key_input(*key);
+  return std::nullopt;
+}
+
 }  // namespace
 
 int escape_delay_ms(const char* escdelay) {
@@ -161,15 +183,13 @@ KeyDecoder::Parse KeyDecoder::parse_escape(std::size_t& consumed, std::optional<
     input = key_input(key::Esc);
     return Parse::Done;
   }
-  if (kind == '[' && p.size() >= 3 && p[2] == '[') {  // the Linux console's F1-F5
-    if (p.size() < 4) return Parse::Incomplete;
-    consumed = 4;
-    if (p[3] >= 'A' && p[3] <= 'E') input = key_input(function_key(p[3] - 'A' + 1, 0));
-    return Parse::Done;
-  }
-  if (kind == '[' && p.size() >= 3 && p[2] == 'M') {  // an X10 mouse report: three more bytes
-    if (p.size() < 6) return Parse::Incomplete;
-    consumed = 6;
+  // Two of a fixed length: the Linux console's F1-F5 (one more byte), and
+  // an X10 mouse report (three more), which is dropped.
+  if (kind == '[' && p.size() >= 3 && (p[2] == '[' || p[2] == 'M')) {
+    const std::size_t length = p[2] == '[' ? 4 : 6;
+    if (p.size() < length) return Parse::Incomplete;
+    consumed = length;
+    if (p[2] == '[' && p[3] >= 'A' && p[3] <= 'E') input = key_input(function_key(p[3] - 'A' + 1, 0));
     return Parse::Done;
   }
   std::size_t i = 2;
@@ -177,14 +197,7 @@ KeyDecoder::Parse KeyDecoder::parse_escape(std::size_t& consumed, std::optional<
     const auto byte = static_cast<std::uint8_t>(p[i]);
     if (byte >= 0x40 && byte <= 0x7E) {
       consumed = i + 1;
-      const std::string_view params = p.substr(2, i - 2);
-      if (kind == '[') {
-        input = control_sequence(params, static_cast<char>(byte));
-      } else {
-        const std::vector<int> values = numbers(params);
-        const int modifiers = values.size() >= 2 && values[1] >= 1 ? values[1] - 1 : (values[0] > 1 ? values[0] - 1 : 0);
-        if (auto key = letter_key(static_cast<char>(byte), modifiers)) input = key_input(*key);
-      }
+      input = sequence_input(kind, p.substr(2, i - 2), static_cast<char>(byte));
       return Parse::Done;
     }
     if (byte < 0x20 || byte > 0x3F) {  // not a sequence at all: drop what came so far
@@ -208,12 +221,10 @@ std::optional<TerminalInput> KeyDecoder::next(bool idle) {
       std::optional<TerminalInput> input;
       if (parse_escape(consumed, input) == Parse::Incomplete) {
         if (!idle) return std::nullopt;
-        if (pending_.size() == 1) {
-          pending_.clear();
-          return key_input(key::Esc);
-        }
-        pending_.clear();  // a sequence cut short
-        return std::nullopt;
+        // A lone Esc is the Esc key; a sequence cut short is dropped.
+        const bool lone = pending_.size() == 1;
+        pending_.clear();
+        return lone ? std::optional<TerminalInput>(key_input(key::Esc)) : std::nullopt;
       }
       pending_.erase(0, consumed);
       if (input) return input;
@@ -234,16 +245,10 @@ std::optional<TerminalInput> KeyDecoder::next(bool idle) {
       pending_.clear();
       return std::nullopt;
     }
-    char32_t glyph = lead & (0xFF >> (length + 1));
-    bool valid = true;
-    for (std::size_t i = 1; i < length; ++i) {
-      const auto byte = static_cast<std::uint8_t>(pending_[i]);
-      if ((byte & 0xC0) != 0x80) valid = false;
-      glyph = (glyph << 6) | (byte & 0x3F);
-    }
-    pending_.erase(0, valid ? length : 1);
-    if (!valid) continue;
-    if (auto byte = cp437_byte(glyph); byte && *byte >= 0x80) return key_input(make_key(0, *byte));
+    const std::optional<char32_t> glyph = utf8_glyph(pending_, length);
+    pending_.erase(0, glyph ? length : 1);
+    if (!glyph) continue;
+    if (auto byte = cp437_byte(*glyph); byte && *byte >= 0x80) return key_input(make_key(0, *byte));
   }
   return std::nullopt;
 }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "dos/program_title.h"
+
 namespace tl {
 
 namespace {
@@ -35,8 +37,9 @@ int first_shown_row(const Screen& screen, int host_rows) {
 }
 
 std::string too_small_line(int rows, int columns) {
-  std::string line = "Trelvane needs " + std::to_string(least_host_columns) + "x" + std::to_string(least_host_rows) +
-                     " (this is " + std::to_string(columns) + "x" + std::to_string(rows) + ")";
+  std::string line = std::string(program_name) + " needs " + std::to_string(least_host_columns) + "x" +
+                     std::to_string(least_host_rows) + " (this is " + std::to_string(columns) + "x" +
+                     std::to_string(rows) + ")";
   if (columns > 0 && line.size() > static_cast<std::size_t>(columns)) line.resize(static_cast<std::size_t>(columns));
   return line;
 }

@@ -28,15 +28,9 @@ void VirtualConsoleIo::write(std::string_view text) {
   for (const char byte : text) {
     const auto ch = static_cast<std::uint8_t>(byte);
     switch (ch) {
-      case '\n':
-        new_line();
-        break;
-      case '\r':
-        screen_.set_cursor(screen_.cursor_row(), 0);
-        break;
-      case '\a':
-        ++beeps;
-        break;
+      case '\n': new_line(); break;
+      case '\r': screen_.set_cursor(screen_.cursor_row(), 0); break;
+      case '\a': ++beeps; break;
       case '\b':
         if (screen_.cursor_column() > 0) screen_.set_cursor(screen_.cursor_row(), screen_.cursor_column() - 1);
         break;

@@ -26,7 +26,9 @@ fs::path make_temporary_directory(std::string_view prefix) {
 }
 
 VirtualFolders::VirtualFolders()
-    : base_(make_temporary_directory("trelvane-vm-")), drive_root_(base_ / "drive"), current_folder_(base_ / "current") {
+    : base_(make_temporary_directory("trelvane-vm-")),
+      drive_root_(base_ / "drive"),
+      current_folder_(base_ / "current") {
   fs::create_directories(drive_root_);
   fs::create_directories(current_folder_);
 }

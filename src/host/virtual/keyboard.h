@@ -16,9 +16,9 @@ struct ScriptedInput {
   // the keyboard buffer when the program empties it.
   enum class Kind { Key, MouseMove, MouseRelease, Pause } kind = Kind::Key;
   KeyCode key = 0;
-  int rows = 0;     // mouse movement, in cells
+  int rows = 0;  // mouse movement, in cells
   int columns = 0;
-  int button = 0;   // 0 left, 1 right
+  int button = 0;  // 0 left, 1 right
   // A release on a cell (rows and columns above are the cell), as a host
   // that knows where its pointer is reports it.
   bool at_cell = false;

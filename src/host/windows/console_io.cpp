@@ -56,7 +56,8 @@ void WindowsConsoleIo::write(std::string_view text) {
       const std::size_t end = std::min(text.find('\n', start), text.size());
       const std::wstring glyphs = console_glyphs(text.substr(start, end - start), "\r\a\b");
       DWORD written = 0;
-      if (!glyphs.empty()) WriteConsoleW(host_.output, glyphs.data(), static_cast<DWORD>(glyphs.size()), &written, nullptr);
+      if (!glyphs.empty())
+        WriteConsoleW(host_.output, glyphs.data(), static_cast<DWORD>(glyphs.size()), &written, nullptr);
       if (end == text.size()) break;
       line_feed();
       start = end + 1;
