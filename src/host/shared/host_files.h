@@ -33,7 +33,8 @@
 // never followed.
 //
 // The lookup of names is the same on every host (host_files.cpp); opening
-// and replacing is each host's own (host/posix/files.cpp, host/windows/files.cpp).
+// and replacing is each host's own (files.cpp in host/posix and
+// host/windows), and so are the user's folders (user_folders.cpp there).
 
 #include <cstdint>
 #include <filesystem>

@@ -452,36 +452,6 @@ fs::path path_from_host_text(std::string_view text) {
   return fs::path(std::u8string(reinterpret_cast<const char8_t*>(text.data()), text.size()));
 }
 
-// A program's files roam with the user's profile, in %APPDATA%.
-UserFolders user_folders(const HostSetting& setting) {
-  UserFolders folders;
-  const auto home = setting("USERPROFILE");
-  folders.home = home && !home->empty() ? path_from_host_text(*home) : fs::path(L"C:\\");
-  const auto appdata = setting("APPDATA");
-  const fs::path roaming = appdata && !appdata->empty() && path_from_host_text(*appdata).is_absolute()
-                               ? path_from_host_text(*appdata)
-                               : folders.home / L"AppData" / L"Roaming";
-  folders.settings = roaming / L"Trelvane";
-  // What is kept for this machine alone stays out of the roaming profile.
-  const auto local = setting("LOCALAPPDATA");
-  folders.state = (local && !local->empty() && path_from_host_text(*local).is_absolute()
-                       ? path_from_host_text(*local)
-                       : folders.home / L"AppData" / L"Local") /
-                  L"Trelvane";
-  return folders;
-}
-
-// A new folder in the profile inherits its rights, which are the user's.
-bool make_private_folders(const fs::path& folder, FileFault& fault) {
-  std::error_code error;
-  if (fs::is_directory(folder, error)) return true;
-  fs::create_directories(folder, error);
-  std::error_code again;
-  if (!error || fs::is_directory(folder, again)) return true;
-  fault = FileFault{FileProblem::Unwritable, "cannot make the folder " + folder.string() + ": " + error.message()};
-  return false;
-}
-
 // The wrapper's hand-off file: tl.cmd still reads do.bat's "@PATH=" line,
 // so the Windows machine asks for no hand-off yet, and none is opened.
 std::unique_ptr<HandOffFile> open_handoff_file(const fs::path&, FileFault& fault) {
