@@ -1,6 +1,7 @@
 // tl.cmd under wine's cmd, in a tmux pane (a console for the screens): the
-// PATH it leaves in the calling batch file, its exit codes, and stored
-// paths that cmd would run as commands if tl.cmd ever ran or parsed them.
+// PATH it leaves in the calling batch file, its exit codes, tl --undo, and
+// stored paths and arguments that cmd would run as commands if tl.cmd ever
+// ran or parsed them.
 
 #include <gtest/gtest.h>
 
@@ -103,8 +104,8 @@ class TlCmd : public ::testing::Test {
                 << terminal.processes() << "\n";
     const std::string lines = e2e::slurp(terminal.drive() / "results-path");
     const std::size_t start = lines.rfind("\nPATH=") != std::string::npos ? lines.rfind("\nPATH=") + 1
-                              : lines.rfind("PATH=", 0) == 0                 ? 0
-                                                                             : std::string::npos;
+                              : lines.rfind("PATH=", 0) == 0              ? 0
+                                                                          : std::string::npos;
     if (start != std::string::npos) {
       const std::size_t end = lines.find("\r\n", start);
       got.path = lines.substr(start + 5, end == std::string::npos ? std::string::npos : end - start - 5);
@@ -144,10 +145,11 @@ class TlCmd : public ::testing::Test {
       const std::string shown = trimmed(screen.substr(0, screen.find_last_not_of(" \n") + 1));
       const bool nothing_shown = shown.empty() || shown == "$";
       if (start == 2 || !nothing_shown)
-        return ::testing::AssertionFailure() << "no menu; wine's exit code (-1 while it runs): "
-                                             << terminal.wait_for_exit(0ms) << "; the pane shows:\n"
-                                             << screen << "and runs:\n"
-                                             << terminal.processes();
+        return ::testing::AssertionFailure()
+               << "no menu; wine's exit code (-1 while it runs): " << terminal.wait_for_exit(0ms)
+               << "; the pane shows:\n"
+               << screen << "and runs:\n"
+               << terminal.processes();
       std::cerr << "wine's console never reached the terminal; the run ended with " << terminal.wait_for_exit(0ms)
                 << " and left only the prompt; started once more\n";
       const std::function<void()> again = restart_;  // start() sets restart_ anew
@@ -176,6 +178,12 @@ class TlCmd : public ::testing::Test {
 
   // What the pane shows, the program's own screens included.
   bool pane_shows(const std::string& text) { return terminal.screen_text().find(text) != std::string::npos; }
+  // The same, a line that the pane wrapped taken whole (its rows run on).
+  bool pane_shows_wrapped(const std::string& text) {
+    std::string screen = terminal.screen_text();
+    std::erase(screen, '\n');
+    return screen.find(text) != std::string::npos;
+  }
 
   static std::string trimmed(std::string text) {
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ')) text.pop_back();
@@ -310,6 +318,10 @@ TEST_F(TlCmd, ArgumentsReachTheProgramAsTheCallerHandedThem) {
       {"/A C:\\R^>C:\\pwned.txt", "C:\\OLD;C:\\R>C:\\pwned.txt"},
       {"/A C:\\R^<C:\\pwned.txt", "C:\\OLD;C:\\R<C:\\pwned.txt"},
       {"/A \"C:\\Program Files\\X\"", "C:\\OLD;C:\\Program Files\\X"},
+      // Quoted by the user: as text as the escaped ones.
+      {"\"C:\\R&echo PWNED>pwned.txt\"", "C:\\R&ECHO PWNED>PWNED.TXT"},
+      {"/A \"C:\\R&echo PWNED>pwned.txt\"", "C:\\OLD;C:\\R&echo PWNED>pwned.txt"},
+      {"/A \"C:\\R|echo PWNED\"", "C:\\OLD;C:\\R|echo PWNED"},
   };
   for (const auto& c : cases) {
     const Result got = run(c.typed, "C:\\OLD");
@@ -318,6 +330,7 @@ TEST_F(TlCmd, ArgumentsReachTheProgramAsTheCallerHandedThem) {
     EXPECT_FALSE(pane_line_begins("PWNED")) << c.typed << "\n" << terminal.screen_text();
     EXPECT_FALSE(pane_shows("is not recognized") || pane_shows("Can't recognize")) << c.typed;
     EXPECT_FALSE(fs::exists(terminal.drive() / "elsewhere" / "C")) << c.typed;
+    EXPECT_FALSE(fs::exists(terminal.drive() / "elsewhere" / "pwned.txt")) << c.typed;
     EXPECT_FALSE(fs::exists(fs::path(TRELVANE_WINE_PREFIX) / "drive_c" / "pwned.txt")) << c.typed;
   }
   // A variable's name in a CALL: cmd reads the CALL's line twice, and
@@ -331,15 +344,19 @@ TEST_F(TlCmd, ArgumentsReachTheProgramAsTheCallerHandedThem) {
   EXPECT_TRUE(temp_is_clean());
 }
 
-// Letters of code page 437 in the PATH come back as they were, whatever
-// the console's code page; a letter that code page 437 lacks is refused;
-// the console's code page is given back. (cmd.exe reads a file for FOR /F
-// in the console's code page, which tl.cmd sets to 437 for the read;
-// wine's cmd reads it in the ANSI code page whatever the console's, so
-// there the letters are only compared where the probe finds the first.)
+// Letters in the PATH come back as they were, whatever the console's code
+// page; a letter that the console's code page lacks is refused, and the
+// code page is left as it was. (cmd.exe reads a file for FOR /F in the
+// console's code page, in which the program writes its answer; wine's cmd
+// reads it in the ANSI code page whatever the console's, so there the
+// letters are only compared where the probe finds the first.)
 TEST_F(TlCmd, LettersOfThePathComeBackUnderEveryCodePage) {
-  const std::string letters = "C:\\Caf\xC3\xA9;C:\\\xE2\x95\xAC" "x";  // C:\Café;C:\╬x
-  const std::string polish = "C:\\\xC5\x81\xC3\xB3" "d\xC5\xBA";       // C:\Łódź
+  const std::string letters =
+      "C:\\Caf\xC3\xA9;C:\\\xE2\x95\xAC"
+      "x";  // C:\Café;C:\╬x
+  const std::string polish =
+      "C:\\\xC5\x81\xC3\xB3"
+      "d\xC5\xBA";  // C:\Łódź
   // The probe: byte 0x82, é in code page 437, read by FOR /F under chcp 437.
   e2e::write_file(terminal.drive() / "probe.txt", "\x82\r\n");
   e2e::write_file(terminal.drive() / "probe.cmd",
@@ -356,12 +373,14 @@ TEST_F(TlCmd, LettersOfThePathComeBackUnderEveryCodePage) {
   for (const char* page : pages) {
     // check.cmd compares in cmd: the results file would hold the PATH in
     // the console's code page.
-    e2e::write_file(terminal.drive() / "check.cmd",
-                    "@if \"%PATH%\"==\"%TL_WANT%\" (echo same) else (echo differ)\r\n@%SystemRoot%\\System32\\chcp.com\r\n");
+    e2e::write_file(
+        terminal.drive() / "check.cmd",
+        "@if \"%PATH%\"==\"%TL_WANT%\" (echo same) else (echo differ)\r\n@%SystemRoot%\\System32\\chcp.com\r\n");
     const std::string results = e2e::wine_path(terminal.drive() / "results-same");
-    const std::string environment = "TL_PATH=" + e2e::shell_quote(letters) + " TL_WANT=" +
-                                    e2e::shell_quote(letters + ";C:\\Y");
-    Result got = run("/A C:\\Y", "C:\\OLD", false, "%SystemRoot%\\System32\\chcp.com " + std::string(page) + " >nul\r\nset \"PATH=%TL_PATH%\"\r\n",
+    const std::string environment =
+        "TL_PATH=" + e2e::shell_quote(letters) + " TL_WANT=" + e2e::shell_quote(letters + ";C:\\Y");
+    Result got = run("/A C:\\Y", "C:\\OLD", false,
+                     "%SystemRoot%\\System32\\chcp.com " + std::string(page) + " >nul\r\nset \"PATH=%TL_PATH%\"\r\n",
                      " & >" + results + " " + e2e::wine_path(terminal.drive() / "check.cmd"), environment);
     EXPECT_EQ(got.code, 0) << page;
     const std::string same = e2e::slurp(terminal.drive() / "results-same");
@@ -370,10 +389,15 @@ TEST_F(TlCmd, LettersOfThePathComeBackUnderEveryCodePage) {
     }
     EXPECT_NE(same.find(page), std::string::npos) << "the code page given back: " << same;
 
-    got = run("/A C:\\Y", "C:\\OLD", false, "%SystemRoot%\\System32\\chcp.com " + std::string(page) + " >nul\r\nset \"PATH=%TL_PATH%\"\r\n",
-              "", "TL_PATH=" + e2e::shell_quote(polish));
+    got = run("/A C:\\Y", "C:\\OLD", false,
+              "%SystemRoot%\\System32\\chcp.com " + std::string(page) + " >nul\r\nset \"PATH=%TL_PATH%\"\r\n", "",
+              "TL_PATH=" + e2e::shell_quote(polish));
+    if (std::string(page) == "65001") {
+      EXPECT_EQ(got.code, 0) << "UTF-8 has every letter\n" << terminal.screen_text();
+      continue;
+    }
     EXPECT_EQ(got.code, 2) << page;
-    EXPECT_TRUE(pane_shows("where a character was lost")) << page << "\n" << terminal.screen_text();
+    EXPECT_TRUE(pane_shows("the console's code page cannot carry")) << page << "\n" << terminal.screen_text();
   }
 }
 
@@ -404,16 +428,15 @@ TEST_F(TlCmd, LongPathsWorkUpToWhatCmdCanSet) {
 // do.bat: %NAME%, %% and %0 to %9 substituted once, a stray % kept, and
 // nothing of a stored path or of a value run. Each case is a stored path
 // chosen from the menu, or (`typed`) arguments as a batch file holds them,
-// where %% stands for the % that reaches tl.cmd. Wine's cmd expands a % in
-// a variable's value again wherever tl.cmd expands the new PATH (cmd.exe
-// never does), so a result that keeps a % is not carried there: it drops
-// the sign or stops the caller's batch file with a syntax error (`wine`
-// "-": only that nothing runs is checked). It also expands a typed %PATH%
-// as tl.cmd hands the arguments over, before the program sees it; cmd.exe
-// leaves that to trelvane-expand.exe, with the same result.
+// where %% stands for the % that reaches tl.cmd. tl.cmd sets the new PATH
+// from a FOR variable, which neither cmd expands again, so a result that
+// keeps a % comes through under wine's cmd too. Wine's expands a typed
+// %PATH% as tl.cmd hands the arguments over, before the program sees it;
+// cmd.exe leaves that to the program, with the same result.
 TEST_F(TlCmd, VariablesInTheNewPathAreSubstitutedOnceAndNothingRuns) {
-  const std::string settings = "set \"USERPROFILE=C:\\users\\Al Bo\"\r\nset \"TL_X=C:\\E&echo PWNED\"\r\n"
-                               "set \"TL_Q=C:\\a\"b\"\r\nset \"TL_PERCENT=%%PATH%%\"\r\n";
+  const std::string settings =
+      "set \"USERPROFILE=C:\\users\\Al Bo\"\r\nset \"TL_X=C:\\E&echo PWNED\"\r\n"
+      "set \"TL_Q=C:\\a\"b\"\r\nset \"TL_PERCENT=%%PATH%%\"\r\n";
   // A PATH that the substitution makes longer than tl.cmd can set.
   std::string long_path = "C:\\OLD";
   while (long_path.size() < 8090) long_path += ";C:\\" + std::string(60, 'd');
@@ -422,28 +445,28 @@ TEST_F(TlCmd, VariablesInTheNewPathAreSubstitutedOnceAndNothingRuns) {
     std::string typed;
     std::string current;  // the PATH before, as a batch file sets it
     int code;
-    std::string path;     // afterwards, or the message of a refusal
-    std::string wine;     // "-" where wine's cmd cannot carry the result
+    std::string path;  // afterwards, or the message of a refusal
   } cases[] = {
-      {"C:\\X;%PATH%", "", "C:\\OLD;C:\\B", 0, "C:\\X;C:\\OLD;C:\\B", ""},
-      {"", "\"C:\\Y;%%PATH%%\"", "C:\\OLD", 0, "C:\\Y;C:\\OLD", ""},
-      {"%USERPROFILE%\\bin;C:\\BIN", "", "C:\\OLD", 0, "C:\\users\\Al Bo\\bin;C:\\BIN", ""},
-      {"C:\\X;%UNSET_VARIABLE%;C:\\BIN", "", "C:\\OLD", 0, "C:\\X;;C:\\BIN", ""},
-      {"%path%;C:\\Z", "", "C:\\OLD", 0, "C:\\OLD;C:\\Z", ""},
-      {"%ProgramFiles(x86)%\\T;%0%9", "", "C:\\OLD", 0, "C:\\Program Files (x86)\\T;", ""},
-      {"%TL_PERCENT%;C:\\Z", "", "C:\\OLD", 0, "%PATH%;C:\\Z", "-"},
-      {"C:\\100%;%PATH%", "", "C:\\OLD", 0, "C:\\100%;C:\\OLD", "-"},
-      {"C:\\50%%;%PATH%", "", "C:\\OLD", 0, "C:\\50%;C:\\OLD", "-"},
-      {"C:\\X&echo PWNED;%PATH%", "", "C:\\OLD", 0, "C:\\X&echo PWNED;C:\\OLD", ""},
-      {"%TL_X%;%PATH%", "", "C:\\OLD", 0, "C:\\E&echo PWNED;C:\\OLD", ""},
-      {"C:\\A|echo PWNED>C:\\pwned.txt^ !OS!;%PATH%", "", "C:\\OLD", 0,
-       "C:\\A|echo PWNED>C:\\pwned.txt^ !OS!;C:\\OLD", ""},
-      {"\"C:\\A B\";%PATH%", "", "C:\\OLD", 2, "holds a double quote", ""},
-      {"%TL_Q%;%PATH%", "", "C:\\OLD", 2, "holds a double quote", ""},
-      {"%TL_LOST%;%PATH%", "", "C:\\OLD", 2, "the variable TL_LOST holds a character", ""},
-      {"C:\\X;%PATH%", "", "C:\\%%USERPROFILE%%;C:\\B", 2,
-       "entry 'C:\\%USERPROFILE%' holds a %", ""},
-      {"C:\\X;%PATH%", "", long_path, 2, "longer than the 8100 characters", ""},
+      {"C:\\X;%PATH%", "", "C:\\OLD;C:\\B", 0, "C:\\X;C:\\OLD;C:\\B"},
+      {"", "\"C:\\Y;%%PATH%%\"", "C:\\OLD", 0, "C:\\Y;C:\\OLD"},
+      {"%USERPROFILE%\\bin;C:\\BIN", "", "C:\\OLD", 0, "C:\\users\\Al Bo\\bin;C:\\BIN"},
+      {"C:\\X;%UNSET_VARIABLE%;C:\\BIN", "", "C:\\OLD", 0, "C:\\X;;C:\\BIN"},
+      {"%path%;C:\\Z", "", "C:\\OLD", 0, "C:\\OLD;C:\\Z"},
+      {"%ProgramFiles(x86)%\\T;%0%9", "", "C:\\OLD", 0, "C:\\Program Files (x86)\\T;"},
+      {"%TL_PERCENT%;C:\\Z", "", "C:\\OLD", 0, "%PATH%;C:\\Z"},
+      {"C:\\100%;%PATH%", "", "C:\\OLD", 0, "C:\\100%;C:\\OLD"},
+      {"C:\\50%%;%PATH%", "", "C:\\OLD", 0, "C:\\50%;C:\\OLD"},
+      {"C:\\X&echo PWNED;%PATH%", "", "C:\\OLD", 0, "C:\\X&echo PWNED;C:\\OLD"},
+      {"%TL_X%;%PATH%", "", "C:\\OLD", 0, "C:\\E&echo PWNED;C:\\OLD"},
+      {"C:\\A|echo PWNED>C:\\pwned.txt^ !OS!;%PATH%", "", "C:\\OLD", 0, "C:\\A|echo PWNED>C:\\pwned.txt^ !OS!;C:\\OLD"},
+      {"\"C:\\A B\";%PATH%", "", "C:\\OLD", 2, "holds a double quote"},
+      {"%TL_Q%;%PATH%", "", "C:\\OLD", 2, "holds a double quote"},
+      {"%TL_LOST%;%PATH%", "", "C:\\OLD", 2, "the console's code page cannot carry"},
+      // A current entry is carried as it is, never substituted.
+      {"C:\\X;%PATH%", "", "C:\\%%USERPROFILE%%;C:\\B", 0, "C:\\X;C:\\%USERPROFILE%;C:\\B"},
+      // A line end that a value brings, a lone CR too.
+      {"C:\\A;%TL_CR%", "", "C:\\OLD", 2, "holds a line end"},
+      {"C:\\X;%PATH%", "", long_path, 2, "longer than the 8100 characters"},
   };
   for (const auto& c : cases) {
     const std::string what = c.stored.empty() ? "typed " + c.typed : c.stored;
@@ -451,7 +474,11 @@ TEST_F(TlCmd, VariablesInTheNewPathAreSubstitutedOnceAndNothingRuns) {
     std::string before = c.current;
     for (std::size_t sign = before.find("%%"); sign != std::string::npos; sign = before.find("%%", sign + 1))
       before.erase(sign, 1);
-    const std::string environment = "TL_LOST=" + e2e::shell_quote("C:\\\xC5\x81\xC3\xB3" "d\xC5\xBA");
+    const std::string environment = "TL_LOST=" +
+                                    e2e::shell_quote(
+                                        "C:\\\xC5\x81\xC3\xB3"
+                                        "d\xC5\xBA") +
+                                    " TL_CR=\"$(printf 'C:\\\\X\\rY')\"";
     Result got;
     if (c.stored.empty()) {
       got = run(c.typed, c.current, false, settings, "", environment);
@@ -464,11 +491,6 @@ TEST_F(TlCmd, VariablesInTheNewPathAreSubstitutedOnceAndNothingRuns) {
     }
     EXPECT_FALSE(pane_line_begins("PWNED")) << what << "\n" << terminal.screen_text();
     EXPECT_FALSE(fs::exists(fs::path(TRELVANE_WINE_PREFIX) / "drive_c" / "pwned.txt")) << what;
-    if (c.wine == "-") {
-      // The run's folder, which the stopped tl.cmd left.
-      for (const auto& left : fs::directory_iterator(terminal.drive() / "temp")) fs::remove_all(left.path());
-      continue;
-    }
     EXPECT_EQ(got.code, c.code) << what << "\n" << terminal.screen_text();
     if (c.code == 0) {
       EXPECT_EQ(got.path, c.path) << what;
@@ -488,7 +510,8 @@ TEST_F(TlCmd, BareTlChangesThePathAndUndoPutsItBack) {
   Result got = run("", "C:\\OLD", false, "set \"PATH=" + folder + ";C:\\DOS\"\r\ntl /A C:\\X\r\n");
   EXPECT_EQ(got.code, 0);
   EXPECT_EQ(got.path, folder + ";C:\\DOS;C:\\X");
-  EXPECT_TRUE(pane_shows("tl: not directories in the new PATH: 'C:\\DOS' 'C:\\X'; tl --undo puts back the"))
+  // Only what this change brought in: C:\DOS was there before.
+  EXPECT_TRUE(pane_shows("tl: not directories in the new PATH: 'C:\\X'; tl --undo puts back the"))
       << terminal.screen_text();
 
   got = run("", "C:\\OLD", false, "set \"PATH=" + folder + ";C:\\DOS\"\r\ntl /A C:\\X\r\n", " & tl --undo");
@@ -501,6 +524,61 @@ TEST_F(TlCmd, BareTlChangesThePathAndUndoPutsItBack) {
   EXPECT_EQ(got.path, folder + ";C:\\DOS");
   EXPECT_TRUE(pane_shows("tl: nothing to undo")) << terminal.screen_text();
   EXPECT_TRUE(temp_is_clean());
+}
+
+// Undo keeps a change made by hand as the POSIX wrappers do: the first
+// tl --undo names what it would lose and keeps the PATH, a second at once
+// restores; and it goes back as far as the changes tl made.
+TEST_F(TlCmd, UndoKeepsAChangeByHandAndStepsBackThroughEachChange) {
+  const std::string changes = "call " + tl_cmd() + " /A C:\\Y\r\nset \"PATH=%PATH%;C:\\MINE\"\r\n";
+  Result got = run("--undo", "C:\\OLD", false, changes);
+  EXPECT_EQ(got.code, 1);
+  EXPECT_EQ(got.path, "C:\\OLD;C:\\Y;C:\\MINE");
+  EXPECT_TRUE(pane_shows_wrapped("undo would lose 'C:\\MINE'")) << terminal.screen_text();
+
+  got = run("--undo", "C:\\OLD", false, changes + "call " + tl_cmd() + " --undo\r\n");
+  EXPECT_EQ(got.code, 0);
+  EXPECT_EQ(got.path, "C:\\OLD");
+  EXPECT_TRUE(pane_shows("tl: PATH restored: 'C:\\OLD'")) << terminal.screen_text();
+
+  const std::string three = "call " + tl_cmd() + " /A C:\\A\r\ncall " + tl_cmd() + " /A C:\\B\r\ncall " + tl_cmd() +
+                            " /D C:\\OLD\r\ncall " + tl_cmd() + " --undo\r\ncall " + tl_cmd() + " --undo\r\n";
+  got = run("--undo", "C:\\OLD", false, three);
+  EXPECT_EQ(got.code, 0);
+  EXPECT_EQ(got.path, "C:\\OLD");
+  EXPECT_TRUE(temp_is_clean());
+}
+
+// TRELVANE_ARGUMENTS is tl.cmd's, for its own run: inherited by a direct run
+// of the program, it is no command line.
+TEST_F(TlCmd, ArgumentsLeftInTheEnvironmentAreNotTakenByADirectRun) {
+  e2e::write_file(terminal.drive() / "do.bat", "@PATH=C:\\BEFORE");
+  const std::string program = "\"" + e2e::wine_path(e2e::windows_build_directory() / "trelvane.exe") + "\"";
+  const Result got = run("", "C:\\OLD", false, program + " /S\r\nexit /b %errorlevel%\r\n", "",
+                         "TRELVANE_ARGUMENTS=" + e2e::shell_quote("/A C:\\EVIL"));
+  EXPECT_EQ(got.code, 1);
+  EXPECT_EQ(got.path, "C:\\OLD");
+  EXPECT_TRUE(pane_shows("PATH = C:\\OLD")) << terminal.screen_text();
+  EXPECT_EQ(e2e::slurp(terminal.drive() / "do.bat"), "@exit");
+}
+
+// cmd.exe echoes tl.cmd's REM with the arguments into the run's file, which
+// wine's cmd never does: here the file holds that echo as cmd.exe writes
+// it, and the program takes its arguments from it, quotes and "&" as they
+// were, and answers in the same file.
+TEST_F(TlCmd, ProgramTakesItsArgumentsFromCmdsEchoAndAnswersInTheFile) {
+  const fs::path answer = terminal.drive() / "temp" / "answer";
+  fs::create_directories(answer.parent_path());
+  e2e::write_file(answer, "\r\n>rem #/A \"C:\\R&echo PWNED>pwned.txt\"# \r\n");
+  const std::string program = "\"" + e2e::wine_path(e2e::windows_build_directory() / "trelvane.exe") + "\"";
+  const Result got = run("", "C:\\OLD", false,
+                         "set \"TRELVANE_BATCH=" + e2e::wine_path(answer) + "\"\r\nset \"TRELVANE_UNDO=.\"\r\n" + program +
+                             " /S\r\nexit /b %errorlevel%\r\n");
+  EXPECT_EQ(got.code, 0) << terminal.screen_text();
+  const std::string lines = e2e::slurp(answer);
+  EXPECT_EQ(lines.substr(0, lines.find("\r\n")), "PATH?C:\\OLD;C:\\R&echo PWNED>pwned.txt") << lines;
+  EXPECT_NE(lines.find("\r\ntl_undo?tlu1 "), std::string::npos) << lines;
+  EXPECT_FALSE(fs::exists(terminal.drive() / "elsewhere" / "pwned.txt"));
 }
 
 }  // namespace

@@ -167,7 +167,7 @@ bool HostDos::answer_new_path(std::string_view dos_path, FileFault& fault) {
   }
   if (!outcome.path) return true;
   UndoState state = decode_undo_state(undo_line_);
-  push_undo_step(state, UndoStep{host_path_, *outcome.path});
+  push_undo_step(state, UndoStep{wrapper_path(), *outcome.path});
   if (!handoff_->write_answer(handoff_answer(outcome.path, encode_undo_state(state)), fault)) return false;
   // A line for each kind, each shown as it may go to a terminal.
   warning_ = printable_text(not_folders_warning(outcome.not_folders));
@@ -211,7 +211,7 @@ void HostDos::undo_last_change() {
   FileFault fault;
   if (!open_handoff(fault, true)) fail("tl: cannot write the batch file " + handoff_path_.string() + ": " + fault.reason);
   const UndoOutcome outcome =
-      undo_one_step(decode_undo_state(undo_line_), host_path_, host_separator(*wrapper_form_));
+      undo_one_step(decode_undo_state(undo_line_), wrapper_path(), host_separator(*wrapper_form_));
   if (!handoff_->write_answer(handoff_answer(outcome.path, encode_undo_state(outcome.state)), fault))
     fail("tl: cannot write the batch file " + handoff_path_.string() + ": " + fault.reason);
   exit(outcome.exit_code, outcome.message);

@@ -100,6 +100,10 @@ class HostDos : public DosServices {
   // What the command processor is told of the host; a host adds what only
   // it knows (cmd's code page, its delayed expansion).
   virtual void describe_for_command_processor(CommandProcessorHost&) {}
+  // The current PATH as the wrapper sets it and undo's steps keep it, in the
+  // form of the PATH the command processor hands out: the host's form, or
+  // where that is not the DOS text (cmd's code page) the host's own.
+  virtual std::optional<std::string> wrapper_path() { return host_path_; }
 
  private:
   const HostMemory& memory();

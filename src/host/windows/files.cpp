@@ -18,7 +18,6 @@
 
 #include "dos/letter_case.h"
 #include "host/windows/give_back.h"
-#include "host/shared/handoff.h"
 #include "host/shared/host_files.h"
 #include "host/shared/stream_file.h"
 
@@ -450,13 +449,6 @@ std::unique_ptr<DosFile> HostDrive::open_for_writing(const fs::path& path, FileM
 
 fs::path path_from_host_text(std::string_view text) {
   return fs::path(std::u8string(reinterpret_cast<const char8_t*>(text.data()), text.size()));
-}
-
-// The wrapper's hand-off file: tl.cmd still reads do.bat's "@PATH=" line,
-// so the Windows machine asks for no hand-off yet, and none is opened.
-std::unique_ptr<HandOffFile> open_handoff_file(const fs::path&, FileFault& fault) {
-  fault = FileFault{FileProblem::Unwritable, "this host hands no new PATH over that way"};
-  return nullptr;
 }
 
 }  // namespace tl

@@ -23,6 +23,10 @@ class ConsoleDos : public HostDos {
 
   void require_full_screen() override;
 
+ protected:
+  void describe_for_command_processor(CommandProcessorHost& host) override;
+  std::optional<std::string> wrapper_path() override;
+
  private:
   ConsoleMachine& machine_;
 };
@@ -46,7 +50,7 @@ class ConsoleMachine : public Machine {
   // standard error is a console; else empty.
   std::string wrapper_hint();
   // The words of the command line after the program's name, in code page
-  // 437; those of TRELVANE_ARGUMENTS instead when it is set (tl.cmd).
+  // 437; in a run of tl.cmd's, those that tl.cmd handed over.
   std::vector<std::string> command_words() const;
 
  private:
