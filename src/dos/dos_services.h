@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/path_check.h"
+
 namespace tl {
 
 // How a program run ends: the exit code and, for a fault of the
@@ -111,6 +113,23 @@ class DosServices {
   // letters, as on DOS and Windows, so that C:\BIN and c:\bin name one
   // directory; on a POSIX host they are two.
   virtual bool file_names_ignore_case() = 0;
+
+  // A file the user names in the host's own spelling, as on a command line
+  // (from the working directory when relative; "-" is the standard input),
+  // opened for reading as open_file opens one.
+  virtual std::unique_ptr<DosFile> open_named_file(std::string_view host_name, FileFault& fault);
+  // A file in the user's private folder for the program's state, where the
+  // program keeps what it could not put in the drive's root: made, the
+  // user's alone, when first written. Null and the fault where the host has
+  // none.
+  virtual std::unique_ptr<DosFile> open_private_file(std::string_view name, FileMode mode, FileFault& fault);
+  virtual std::string describe_private_file(std::string_view name) { return std::string(name); }
+
+  // A line as the command processor reads it from a batch file: %NAME% and
+  // the like substituted from the environment.
+  virtual std::string substitute_variables(std::string_view line) { return std::string(line); }
+  // What is at one entry of a PATH, as far as the host can tell.
+  virtual PathEntryFacts path_entry_facts(const std::string& entry);
 
   // The time of day, in seconds.
   virtual std::uint32_t time_in_seconds() = 0;

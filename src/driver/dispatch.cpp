@@ -7,6 +7,7 @@
 
 #include "batch/batch_file.h"
 #include "driver/path_commands.h"
+#include "driver/store_commands.h"
 #include "driver/usage_screen.h"
 #include "environment/size_report.h"
 #include "help/help_settings.h"
@@ -135,6 +136,7 @@ void run_trelvane_on_host(Machine& machine, const HostCommandLine& command_line)
   if (!command_line.unknown_option.empty())
     machine.dos().exit(exit_code_surroundings,
                        "tl: unknown option " + command_line.unknown_option + " (tl --help lists the commands)");
+  if (command_line.store_command != StoreCommand::None) run_store_command(machine, command_line);
   if (!command_line.version && !command_line.help)
     run_trelvane(machine, command_line.words, command_line.separator);
   // Like every run, this one first resets \do.bat, so that after exit code 0

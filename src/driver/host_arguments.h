@@ -12,6 +12,14 @@
 //   --undo       the newest change of the PATH by tl in this shell taken
 //                back (the host's, from the state its wrapper keeps)
 //
+// and the commands on the stored paths that DOS had none of (the word after
+// one is its operand):
+//
+//   --export       the stored paths as text on standard output
+//   --import FILE  the stored paths from that text ("-": standard input)
+//   --use N        stored path N (1 to 20) as the new PATH
+//   --check [N]    what is wrong in the PATH, or in stored path N
+//
 // Only the whole command argument counts, in exactly these letters, and the
 // directory argument is never looked at. Any other command argument that
 // begins with "-" is an option the program does not have: the host's
@@ -29,6 +37,8 @@ namespace tl {
 // host's entry says which; the dispatch reads the command argument by it.
 enum class DirectorySeparator { Backslash, Slash };
 
+enum class StoreCommand { None, Export, Import, Use, Check };
+
 struct HostCommandLine {
   std::vector<std::string> words;  // the DOS command line after the program's name
   bool version = false;            // --version instead of a DOS command
@@ -36,6 +46,7 @@ struct HostCommandLine {
   std::string unknown_option{};    // a command argument beginning with "-" that is none of ours
   DirectorySeparator separator = DirectorySeparator::Backslash;
   bool undo = false;               // --undo instead of a DOS command
+  StoreCommand store_command = StoreCommand::None;
 };
 
 HostCommandLine read_host_command_line(std::vector<std::string> words,

@@ -32,10 +32,22 @@ struct MenuStore {
 // and nothing past the slot is ever read.
 std::string_view entry_text(const MenuEntry& entry);
 
-// Reads \PATH.CFG into the store; when it cannot be opened the menu editor
-// runs instead and ends the run.
+// Reads \PATH.CFG into the store; false, and why, when it cannot be read.
+bool read_menu_store(DosServices& dos, MenuStore& store, FileFault& fault);
+// Writes the store back to \PATH.CFG, as the editor saves it: only while no
+// other program changed the file since this run read it, under the lock
+// every run takes for that, and in one step; false, and why, when not.
+bool write_menu_store(DosServices& dos, const MenuStore& store, FileFault& fault);
+// What the user is told of a store that could not be read, or written.
+std::string store_fault_text(DosServices& dos, const FileFault& fault);
+std::string store_not_written_text(DosServices& dos, const FileFault& fault);
+
+// Reads \PATH.CFG into the store; when it is missing the menu editor runs
+// instead and ends the run, and when it cannot be read the run ends.
 void load_menu_store(WindowKit& kit, HelpSettings& help, MenuStore& store);
-// Writes the store to \PATH.CFG; when that fails, says so and ends the run.
+// Writes the store to \PATH.CFG; when that fails, keeps the editor's text in
+// a file of its own (beside the store, or in the user's private folder),
+// says so and ends the run.
 void save_menu_store(WindowKit& kit, MenuStore& store);
 void build_entry_table(MenuStore& store);
 

@@ -70,7 +70,7 @@ class AsOrdinaryUser : public FilesInTerminal {
     fs::permissions(terminal().drive().parent_path(), fs::perms::owner_all | fs::perms::group_read |
                                                           fs::perms::group_exec | fs::perms::others_read |
                                                           fs::perms::others_exec);
-    fs::permissions(terminal().drive(), fs::perms::all);
+    fs::permissions(terminal().drive(), fs::perms::all | fs::perms::sticky_bit);
   }
   TmuxTerminal& terminal() { return *terminal_; }
   // A file of the ordinary user's own.
@@ -112,11 +112,14 @@ TEST_F(AsOrdinaryUser, AReadOnlyStoreIsNotChangedByF10AndTheSaveFailureIsShown) 
   terminal().send_keys({"F10"});
   ASSERT_TRUE(terminal().wait_for_text("Could Not Open Configuration ..press any key"));
   terminal().send_keys({"Space"});
-  EXPECT_EQ(terminal().wait_for_exit(), 0);
-  EXPECT_TRUE(shows(terminal(), "Aborted ..."));
+  EXPECT_EQ(terminal().wait_for_exit(), 2);
+  EXPECT_TRUE(shows(terminal(), "tl: the stored paths were not saved: cannot write " +
+                                    (terminal().drive() / "PATH.CFG").string() + ": Permission denied; the editor's "
+                                    "text is kept in " + (terminal().drive() / "PATH.CFG.unsaved").string()));
   EXPECT_EQ(slurp(terminal().drive() / "PATH.CFG"), store);
   EXPECT_EQ(fs::status(terminal().drive() / "PATH.CFG").permissions(), read_only);
-  EXPECT_EQ(names_in(terminal().drive()), (std::set<std::string>{"PATH.CFG", "do.bat"}));
+  EXPECT_EQ(slurp(terminal().drive() / "PATH.CFG.unsaved"), "X:\\NEW\n" + std::string(19, '\n'));
+  EXPECT_EQ(names_in(terminal().drive()), (std::set<std::string>{"PATH.CFG", "PATH.CFG.unsaved", "do.bat"}));
 }
 
 TEST_F(AsOrdinaryUser, AReadOnlyBatchFileIsNotReplaced) {
@@ -247,9 +250,11 @@ TEST_F(FilesInTerminal, TwoEditorsAtOnceLoseNothingWithoutAWord) {
   EXPECT_EQ(second.wait_for_exit(), 2);
   EXPECT_TRUE(shows(second, "tl: the stored paths were not saved: "));
   EXPECT_TRUE(shows(second, "was changed by another program since this run read it"));
+  EXPECT_TRUE(shows(second, "the editor's text is kept in " + (first.drive() / "PATH.CFG.unsaved").string()));
   EXPECT_FALSE(second.mouse_reporting());
   EXPECT_EQ(slurp(first.drive() / "PATH.CFG"), editor_store({"A:\\FIRST"}));
-  EXPECT_EQ(names_in(first.drive()), (std::set<std::string>{"PATH.CFG", "do.bat"}));
+  EXPECT_EQ(slurp(first.drive() / "PATH.CFG.unsaved"), "B:\\SECOND\n" + std::string(19, '\n'));
+  fs::remove(first.drive() / "PATH.CFG.unsaved");
 
   // Run again, the second editor finds the first one's store and saves it.
   second.start_tl("/E", same_drive);
@@ -279,12 +284,15 @@ TEST_F(FilesInTerminal, AStoreLockedByAnotherAccountIsNotWaitedForLong) {
                                 fs::perms::others_read | fs::perms::others_exec);
   const pid_t holder = hold_lock_as_ordinary_user(store_file);
   if (holder == 0) GTEST_SKIP() << "no unprivileged user to hold the lock as";
-  const struct Ended {
+  struct Ended {
     pid_t pid;
-    ~Ended() {
+    void now() {
+      if (pid <= 0) return;
       ::kill(pid, SIGKILL);
       ::waitpid(pid, nullptr, 0);
+      pid = 0;
     }
+    ~Ended() { now(); }
   } ended{holder};
   terminal.type_line("clear");
   ASSERT_TRUE(terminal.wait_until([&] { return terminal.row_text(0).rfind("$ ", 0) == 0; }));
@@ -297,13 +305,15 @@ TEST_F(FilesInTerminal, AStoreLockedByAnotherAccountIsNotWaitedForLong) {
   terminal.send_keys({"F10"});
   EXPECT_EQ(terminal.wait_for_exit(std::chrono::seconds(3)), 2);
   EXPECT_LT(std::chrono::steady_clock::now() - saved_at, std::chrono::seconds(3));
-  EXPECT_TRUE(shows(terminal, "PATH.CFG is locked by another program"));
+  const fs::path kept = terminal.drive() / "PATH.CFG.unsaved";
+  EXPECT_TRUE(shows(terminal, "PATH.CFG is locked by another program; the editor's text is kept in " +
+                                  kept.string() + " (tl --import " + kept.string() + " saves it)"));
   EXPECT_EQ(terminal.terminal_mode(), mode_before);
   EXPECT_TRUE(terminal.cursor_visible());
   EXPECT_FALSE(terminal.mouse_reporting());
   EXPECT_EQ(slurp(store_file), store);
   EXPECT_EQ(fs::status(store_file).permissions(), readable);
-  EXPECT_EQ(names_in(terminal.drive()), (std::set<std::string>{"PATH.CFG", "do.bat"}));
+  EXPECT_EQ(names_in(terminal.drive()), (std::set<std::string>{"PATH.CFG", "PATH.CFG.unsaved", "do.bat"}));
 
   // A signal while the save waits ends the run at once.
   terminal.start_tl("/E " + terminal.drive().string());
@@ -317,7 +327,14 @@ TEST_F(FilesInTerminal, AStoreLockedByAnotherAccountIsNotWaitedForLong) {
   EXPECT_EQ(terminal.wait_for_exit(std::chrono::milliseconds(1000)), 128 + SIGTERM);
   EXPECT_EQ(terminal.terminal_mode(), mode_before);
   EXPECT_EQ(slurp(store_file), store);
-  EXPECT_EQ(names_in(terminal.drive()), (std::set<std::string>{"PATH.CFG", "do.bat"}));
+  EXPECT_EQ(names_in(terminal.drive()), (std::set<std::string>{"PATH.CFG", "PATH.CFG.unsaved", "do.bat"}));
+
+  // Once the lock is let go, the kept text gives the store that the refused
+  // editor would have saved.
+  ended.now();
+  terminal.start_tl("--import " + e2e::shell_quote(kept.string()));
+  EXPECT_EQ(terminal.wait_for_exit(), 0);
+  EXPECT_EQ(slurp(store_file), editor_store({"X:\\NEW"}));
 }
 
 // A signal at any moment of a run, a save included, leaves no file half

@@ -124,6 +124,20 @@ TEST_F(HandOffToSh, TheWarningNamesOnlyWhatTheChangeBroughtIn) {
             "tl: not directories in the new PATH: '/new'; tl --undo puts back the PATH from before\n");
 }
 
+// A change that repeats an entry or brings a relative one is made, as on
+// DOS, and the warning says so, as tl --check would.
+TEST_F(HandOffToSh, TheWarningNamesARepeatedOrRelativeEntryTheChangeBrought) {
+  const auto result = run("tl /A /usr/bin; say; tl /A bin 2>/dev/null; say", {});
+  EXPECT_EQ(result.standard_output, "0 /usr/bin:/bin:/usr/bin\n0 /usr/bin:/bin:/usr/bin:bin\n");
+  EXPECT_EQ(result.standard_error,
+            "tl: in the new PATH, entry 3, /usr/bin, repeats entry 1; tl --undo puts back the PATH from before\n");
+  const auto relative = run("tl /A bin; say", {});
+  EXPECT_NE(relative.standard_error.find("tl: in the new PATH, entry 3, bin, is relative: it names a folder from "
+                                         "whichever is current; tl --undo puts back the PATH from before\n"),
+            std::string::npos)
+      << relative.standard_error;
+}
+
 TEST_F(HandOffToSh, ALinkInTheFilesPlaceIsRefusedAndNothingWritten) {
   e2e::write_file(state() / "victim", "keep");
   const auto result = run("ln -s victim \"$STATE/handoff.$$\"; tl /A /x; say");

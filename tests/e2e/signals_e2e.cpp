@@ -8,6 +8,7 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -111,13 +112,14 @@ TEST_F(TerminalGivenBack, AClosedPipeOrAFileSizeLimitEndTheRunThroughItsOwnPath)
     terminal.send_keys({"F10"});
     ASSERT_TRUE(terminal.wait_for_text("Could Not Open Configuration ..press any key"));
     terminal.send_keys({"Space"});
-    EXPECT_EQ(terminal.wait_for_exit(), 0);
-    EXPECT_TRUE(terminal.wait_for_text("Aborted ..."));
+    EXPECT_EQ(terminal.wait_for_exit(), 2);
+    EXPECT_TRUE(terminal.wait_for_text("the editor's text is kept in"));
     expect_given_back(terminal, mode_before);
     EXPECT_EQ(slurp(terminal.drive() / "PATH.CFG"), store);
-    std::size_t entries = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(terminal.drive())) ++entries;
-    EXPECT_EQ(entries, 2u) << "PATH.CFG and do.bat, no file half written";
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(terminal.drive())) names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"PATH.CFG", "PATH.CFG.unsaved", "do.bat"}))
+        << "the store, the kept text and do.bat, no file half written";
   }
 }
 

@@ -374,6 +374,25 @@ TEST_P(InstalledWrapperInShell, CtrlCOnThePathMenuLeavesNoBatchFileAndThePath) {
   EXPECT_EQ(slurp(traps_file), "") << "no trap is left behind";
 }
 
+// A start-up file's way to a stored path: tl --use N gives the PATH that
+// choosing entry N in the path menu gives, the substitution included; an
+// empty one says so and changes nothing.
+TEST_P(InstalledWrapperInShell, UseNGivesThePathThatChoosingEntryNGives) {
+  write_file(terminal_->drive() / "PATH.CFG", editor_store({"/opt/one", "/opt/two", "/opt/x;%PATH%;%HOME%/bin", ""}));
+  std::string chosen;
+  EXPECT_EQ(run_in_shell(*terminal_, *shell_, "tl", chosen, {"Down", "Down", "Enter"}), 0);
+  EXPECT_EQ(chosen, "/opt/x:" + std::string(start_path) + ":" + terminal_->drive().string() + "/bin");
+  std::string path;
+  EXPECT_EQ(run_in_shell(*terminal_, *shell_, "tl --undo", path), 0);
+  EXPECT_EQ(path, start_path);
+  EXPECT_EQ(run_in_shell(*terminal_, *shell_, "tl --use 3", path), 0);
+  EXPECT_EQ(path, chosen);
+  EXPECT_EQ(run_in_shell(*terminal_, *shell_, "tl --use 4", path), 1);
+  EXPECT_EQ(path, chosen);
+  EXPECT_TRUE(terminal_->wait_for_text("tl: stored path 4 is empty; the PATH is unchanged")) << terminal_->screen_text();
+  EXPECT_TRUE(batch_files(runtime_).empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Shells, InstalledWrapperInShell, ::testing::Values("bash", "dash", "zsh", "ksh", "fish"),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 

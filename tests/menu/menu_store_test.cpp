@@ -24,6 +24,18 @@ int run_editor(VirtualMachine& vm, Machine& machine) {
   return vm.run([&machine](Machine&) { run_trelvane(machine, {"/E"}); });
 }
 
+// A save that failed names the file that keeps the editor's text, and
+// tl --import of that file saves what the editor would have saved.
+void expect_text_kept_for_import(VirtualMachine& vm, const std::string& would_have_saved) {
+  const std::string said = vm.standard_error;
+  const std::string kept_in = "; the editor's text is kept in " + vm.drive_path("PATH.CFG.unsaved").string() +
+                              " (tl --import " + vm.drive_path("PATH.CFG.unsaved").string() + " saves it)";
+  ASSERT_TRUE(said.ends_with(kept_in)) << said;
+  const HostCommandLine import = read_host_command_line({"--import", vm.drive_path("PATH.CFG.unsaved").string()});
+  EXPECT_EQ(vm.run([&](Machine& m) { run_trelvane_on_host(m, import); }), 0) << vm.standard_error;
+  EXPECT_EQ(vm.read_drive_file("PATH.CFG"), would_have_saved);
+}
+
 TEST(MenuStore, SavingWithoutAFileCreatesTwentyBlankEntries) {
   for (const KeyCode key : {key::F10, key::Esc}) {
     VirtualMachine vm;
@@ -112,13 +124,17 @@ TEST(MenuStore, AStoreThatCannotBeSavedIsReportedAndTheOldFileStaysWhole) {
     Machine machine(vm.screen, vm.console, vm.keyboard, dos);
     vm.type("X");
     vm.press({key::F10, key::Space});
-    EXPECT_EQ(run_editor(vm, machine), 0);
+    EXPECT_EQ(run_editor(vm, machine), 2);
     EXPECT_FALSE(vm.script_ran_out);
     EXPECT_EQ(vm.console.standard_output,
               "\n\n Could Not Open Configuration ..press any key\n\n\n  Aborted ...\n");
+    EXPECT_TRUE(vm.standard_error.starts_with("tl: the stored paths were not saved: cannot write " +
+                                              vm.drive_path("PATH.CFG").string()))
+        << vm.standard_error;
     EXPECT_EQ(vm.read_drive_file("PATH.CFG"), old_store);
     EXPECT_EQ(vm.read_drive_file("do.bat"), "@exit");
     EXPECT_EQ(vm.screen.text(3, 7, 10), std::string(10, ' '));  // the screen was cleared
+    expect_text_kept_for_import(vm, editor_store({"X", "C:\\UTIL"}));
   }
 }
 
@@ -130,9 +146,15 @@ TEST(MenuStore, AReadOnlyStoreIsNotChangedAndTheSaveFailureIsShown) {
   fs::permissions(vm.drive_path("PATH.CFG"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   vm.type("X");
   vm.press({key::F10, key::Space});
-  EXPECT_EQ(run_editor(vm, vm), 0);
+  EXPECT_EQ(run_editor(vm, vm), 2);
   EXPECT_EQ(vm.console.standard_output, "\n\n Could Not Open Configuration ..press any key\n\n\n  Aborted ...\n");
   EXPECT_EQ(vm.read_drive_file("PATH.CFG"), old_store);
+  // A second refusal keeps its text beside the first one's.
+  vm.type("Y");
+  vm.press({key::F10, key::Space});
+  EXPECT_EQ(run_editor(vm, vm), 2);
+  EXPECT_EQ(vm.read_drive_file("PATH.CFG.unsaved"), "X\n" + std::string(19, '\n'));
+  EXPECT_EQ(vm.read_drive_file("PATH.CFG.unsaved.2"), "Y\n" + std::string(19, '\n'));
 }
 
 // Only a missing store is a first run. One that is there but cannot be read
@@ -182,11 +204,13 @@ TEST(MenuStore, ASaveNeverDropsWhatAnotherRunSavedMeanwhile) {
     vm.type("MINE");
     vm.press(key::F10);
     EXPECT_EQ(run_editor(vm, machine), 2);
-    EXPECT_EQ(vm.standard_error, "tl: the stored paths were not saved: " + vm.drive_path("PATH.CFG").string() +
-                                     " was changed by another program since this run read it; run tl /E again to "
-                                     "edit it as it is now");
+    EXPECT_TRUE(vm.standard_error.starts_with(
+        "tl: the stored paths were not saved: " + vm.drive_path("PATH.CFG").string() +
+        " was changed by another program since this run read it; run tl /E again to edit it as it is now; "))
+        << vm.standard_error;
     EXPECT_EQ(vm.read_drive_file("PATH.CFG"), theirs);
     EXPECT_EQ(vm.read_drive_file("do.bat"), "@exit");
+    expect_text_kept_for_import(vm, editor_store({"MINE"}));
   }
 }
 

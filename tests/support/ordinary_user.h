@@ -34,13 +34,14 @@ inline std::optional<bool> as_ordinary_user(const std::function<bool()>& check) 
 }
 
 // Lets the unprivileged user create files in `folder`, a folder of its own
-// inside a temporary one (which it may then enter).
+// inside a temporary one (which it may then enter): sticky, as every folder
+// that others may write must be for the program to write there.
 inline void open_to_ordinary_user(std::filesystem::path folder) {
   namespace fs = std::filesystem;
   if (!folder.has_filename()) folder = folder.parent_path();
   fs::permissions(folder.parent_path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                             fs::perms::others_read | fs::perms::others_exec);
-  fs::permissions(folder, fs::perms::all);
+  fs::permissions(folder, fs::perms::all | fs::perms::sticky_bit);
 }
 
 // A process of the unprivileged user (or of this one, when the tests do not

@@ -581,4 +581,28 @@ TEST_F(TlCmd, ProgramTakesItsArgumentsFromCmdsEchoAndAnswersInTheFile) {
   EXPECT_FALSE(fs::exists(terminal.drive() / "elsewhere" / "pwned.txt"));
 }
 
+// A start-up script's way to a stored path: tl --use N gives the PATH that
+// choosing entry N in the path menu gives, %PATH% included; an empty one
+// says so and changes nothing.
+TEST_F(TlCmd, UseNGivesThePathThatChoosingEntryNGives) {
+  e2e::write_file(terminal.drive() / "PATH.CFG", e2e::editor_store({"C:\\ONE", "C:\\TWO", "C:\\X;%PATH%", ""}));
+  start("", "C:\\OLD");
+  ASSERT_TRUE(menu_takes_keys());
+  terminal.send_keys({"Down"});
+  std::this_thread::sleep_for(200ms);
+  terminal.send_keys({"Down"});
+  std::this_thread::sleep_for(200ms);
+  terminal.send_keys({"Enter"});
+  const Result chosen = result();
+  EXPECT_EQ(chosen.code, 0);
+  EXPECT_EQ(chosen.path, "C:\\X;C:\\OLD");
+  const Result used = run("--use 3", "C:\\OLD");
+  EXPECT_EQ(used.code, 0);
+  EXPECT_EQ(used.path, chosen.path);
+  const Result empty = run("--use 4", "C:\\OLD");
+  EXPECT_EQ(empty.code, 1);
+  EXPECT_EQ(empty.path, "C:\\OLD");
+  EXPECT_TRUE(temp_is_clean());
+}
+
 }  // namespace

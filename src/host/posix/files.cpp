@@ -7,12 +7,14 @@
 #include "host/shared/stream_file.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <signal.h>
+#include <dirent.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <climits>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -105,6 +107,7 @@ class Descriptor {
 struct HeldFolder {
   Descriptor descriptor;
   FileFault fault;  // why there is no descriptor
+  int error = 0;    // and errno's word for it, when it could not be opened
 };
 
 namespace {
@@ -113,11 +116,45 @@ std::shared_ptr<HeldFolder> open_folder(const fs::path& folder) {
   auto held = std::make_shared<HeldFolder>();
   const fs::path name = folder.empty() ? fs::path(".") : folder;
   held->descriptor.reset(::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!held->descriptor) held->fault = fault_of(FileProblem::Unwritable, errno);
+  if (!held->descriptor) {
+    held->error = errno;
+    held->fault = fault_of(FileProblem::Unwritable, errno);
+  }
   return held;
 }
 
 constexpr const char* link_reason = "a symbolic link, which is not followed there";
+constexpr const char* others_link_reason = "a symbolic link of another user's, which is not followed";
+
+bool owned_by_user_or_root(const struct stat& status) { return status.st_uid == ::geteuid() || status.st_uid == 0; }
+
+// Whether others may put a file of theirs in the folder, or take one away:
+// a folder that others may write and that is not sticky.
+bool open_to_others(const struct stat& status) {
+  return (status.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (status.st_mode & S_ISVTX) == 0;
+}
+
+// A folder the program writes into must be the user's own or the system's,
+// and one that others may write must be sticky, so that no one else can
+// swap a file of the user's for one of theirs.
+std::optional<FileFault> folder_fault(int folder) {
+  struct stat status {};
+  if (::fstat(folder, &status) != 0) return fault_of(FileProblem::Unwritable, errno);
+  if (!owned_by_user_or_root(status)) return FileFault{FileProblem::Unwritable, "its folder belongs to another user"};
+  if (open_to_others(status)) return FileFault{FileProblem::Unwritable, "other users may write its folder"};
+  return std::nullopt;
+}
+
+// The folder opened and checked by those rules.
+std::shared_ptr<HeldFolder> hold_folder_to_write(const fs::path& folder) {
+  auto held = open_folder(folder);
+  if (!held->descriptor) return held;
+  if (const auto fault = folder_fault(held->descriptor.get())) {
+    held->fault = *fault;
+    held->descriptor.reset();
+  }
+  return held;
+}
 
 // A regular file of the folder, opened for reading without waiting; with
 // `no_link`, a link in its place is refused, not followed.
@@ -215,13 +252,73 @@ int create_named(int folder, const std::string& name) {
   return ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
 }
 
+// Whether the folder's entry of that name is the open file.
+bool still_named(int folder, const std::string& name, int descriptor) {
+  struct stat named {};
+  struct stat open {};
+  return ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(descriptor, &open) == 0 &&
+         same_file(named, open);
+}
+
+// A new file beside the target holds its own lock from the moment it has a
+// name until it is renamed or removed, so that the next run can tell a file
+// still being written from one that a run killed meanwhile left behind (a
+// SIGKILL, which nothing can hold back): that one's lock is free. A file
+// system that keeps no locks loses only the telling.
+bool lock_new_file(int descriptor) {
+  if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) return true;
+  return errno != EWOULDBLOCK && errno != EINTR;
+}
+
+// A name that name_beside gives: "." NAME "." and six letters or digits.
+bool is_name_beside(const std::string& entry, const std::string& target) {
+  const std::string start = "." + target + ".";
+  if (entry.size() != start.size() + 6 || entry.compare(0, start.size(), start) != 0) return false;
+  for (std::size_t i = start.size(); i < entry.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(entry[i]))) return false;
+  return true;
+}
+
+// Removes what runs that were killed while writing the target left beside
+// it: the files of its names whose lock is free, the user's own. The one
+// name a run uses under the target's lock (".NAME.new") is one's own to
+// remove only while holding that lock.
+void remove_leftovers(int folder, const std::string& target, bool holding_target_lock) {
+  const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;
+  DIR* entries = ::fdopendir(listing);
+  if (!entries) {
+    ::close(listing);
+    return;
+  }
+  while (const dirent* entry = ::readdir(entries)) {
+    const std::string name = entry->d_name;
+    if (!is_name_beside(name, target) && !(holding_target_lock && name == "." + target + ".new")) continue;
+    // Nothing but a regular file of the user's own is opened, so that a
+    // device of that name is never touched.
+    struct stat entry_status {};
+    if (::fstatat(folder, name.c_str(), &entry_status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(entry_status.st_mode) ||
+        entry_status.st_uid != ::geteuid())
+      continue;
+    Descriptor left(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat status {};
+    if (!left || ::fstat(left.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
+      continue;
+    if (::flock(left.get(), LOCK_EX | LOCK_NB) == 0 && still_named(folder, name, left.get()))
+      ::unlinkat(folder, name.c_str(), 0);
+  }
+  ::closedir(entries);
+}
+
 // The name under which /proc gives a descriptor's file, for linkat.
 std::string proc_name(int descriptor) { return "/proc/self/fd/" + std::to_string(descriptor); }
 
 // The new file in the target's folder: where the system offers it, a file
 // with no name at all until it is whole (Linux's O_TMPFILE), so that not
-// even SIGKILL leaves it behind; elsewhere a file of a new name beside the
-// target. `temporary` is left empty for the first.
+// even SIGKILL leaves it behind but in the instant between naming it and
+// the rename; elsewhere a file of a new name beside the target, which a
+// SIGKILL may leave, and the next write of the target removes. Either holds
+// its lock. `temporary` is left empty for the first.
 int create_new_file(int folder, const std::string& target, std::string& temporary) {
   temporary.clear();
 #ifdef O_TMPFILE
@@ -229,7 +326,7 @@ int create_new_file(int folder, const std::string& target, std::string& temporar
   if (unnamed >= 0) {
     // It is given its name through /proc; without /proc it is of no use.
     static const bool proc_there = ::access("/proc/self/fd", X_OK) == 0;
-    if (proc_there) return unnamed;
+    if (proc_there && lock_new_file(unnamed)) return unnamed;
     ::close(unnamed);
   } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
     return -1;
@@ -238,7 +335,12 @@ int create_new_file(int folder, const std::string& target, std::string& temporar
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporary = name_beside(target);
     const int named = create_named(folder, temporary);
-    if (named >= 0 || errno != EEXIST) return named;
+    if (named < 0 && errno != EEXIST) return -1;
+    if (named < 0) continue;
+    // Another run's sweep may have taken it for a leftover before its lock
+    // was taken; it is then gone, or going, and another name is tried.
+    if (lock_new_file(named) && still_named(folder, temporary, named)) return named;
+    ::close(named);
   }
   errno = EEXIST;
   return -1;
@@ -411,21 +513,28 @@ mode_t mode_for_new_file() {
 }  // namespace
 
 std::shared_ptr<HeldFolder> hold_batch_folder(const fs::path& batch_file) {
-  auto held = open_folder(batch_file.parent_path());
+  return hold_folder_to_write(batch_file.parent_path());
+}
+
+bool trusted_bare_file(const fs::path& file, FileFault& fault) {
+  struct stat folder {};
+  struct stat entry {};
   struct stat status {};
-  if (!held->descriptor) return held;
-  if (::fstat(held->descriptor.get(), &status) != 0) {
-    held->fault = fault_of(FileProblem::Unwritable, errno);
-  } else if (status.st_uid != ::geteuid() && status.st_uid != 0) {
-    held->fault = FileFault{FileProblem::Unwritable, "its folder belongs to another user"};
-  } else if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (status.st_mode & S_ISVTX) == 0) {
-    // Anyone who may write the folder may put a file of theirs in its place.
-    held->fault = FileFault{FileProblem::Unwritable, "other users may write its folder"};
-  } else {
-    return held;
+  const fs::path parent = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+  if (::stat(parent.c_str(), &folder) != 0 || ::lstat(file.c_str(), &entry) != 0 || ::stat(file.c_str(), &status) != 0) {
+    fault = fault_of(errno == ENOENT ? FileProblem::Missing : FileProblem::Unreadable, errno);
+    return false;
   }
-  held->descriptor.reset();
-  return held;
+  if (!S_ISREG(status.st_mode)) {
+    fault = FileFault{FileProblem::NotRegular, not_regular_reason};
+  } else if (!owned_by_user_or_root(entry) || !owned_by_user_or_root(status)) {
+    fault = FileFault{FileProblem::Unreadable, "a file of another user's, which is not read"};
+  } else if (!owned_by_user_or_root(folder) || (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    fault = FileFault{FileProblem::Unreadable, "in a folder that other users may write, where it is not read"};
+  } else {
+    return true;
+  }
+  return false;
 }
 
 // --- The wrapper's hand-off file ---------------------------------------------
@@ -536,112 +645,138 @@ std::unique_ptr<DosFile> HostDrive::open_for_reading(const fs::path& path, FileF
   return std::make_unique<StreamFile>(file);
 }
 
-std::unique_ptr<DosFile> HostDrive::open_for_writing(const fs::path& path, FileMode mode, FileFault& fault) {
-  // The batch file is named in the folder held since the start, and only
-  // there; any other file is written through its links, in the folder of
-  // the file they lead to.
-  const bool batch = batch_folder_ && path == batch_file_;
+namespace {
+
+// Where a file is written: the folder it is named in, held open, and its
+// name there.
+struct WriteTarget {
   std::shared_ptr<HeldFolder> folder;
   std::string name;
-  if (batch) {
-    folder = batch_folder_;
-    name = path.filename().string();
-  } else {
-    fs::path target = path;
-    if (!follow_links(target, fault)) return nullptr;
-    folder = open_folder(target.parent_path());
-    name = target.filename().string();
-  }
-  if (!folder->descriptor) {
-    fault = folder->fault;
-    return nullptr;
-  }
-  const int at = folder->descriptor.get();
+  int at() const { return folder->descriptor.get(); }
+};
 
-  struct stat existing {};
-  const bool exists = ::fstatat(at, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+constexpr int most_links = 40;
+
+// A file other than the batch file is written in the folder of the file its
+// links lead to. Each folder on the way must pass the rules of a folder
+// written into, and each link is followed only when it is the user's own
+// or root's, as the kernel's protected_symlinks has it in a sticky folder:
+// following a link here, the program must not go where a planted one
+// leads. A link into a folder that is not there says where it leads.
+bool follow_to_target(const fs::path& path, WriteTarget& target, FileFault& fault) {
+  fs::path current = path;
+  for (int followed = 0; followed <= most_links; ++followed) {
+    target.folder = hold_folder_to_write(current.parent_path());
+    target.name = current.filename().string();
+    if (!target.folder->descriptor) {
+      fault = target.folder->fault;
+      if (followed > 0 && target.folder->error == ENOENT)
+        fault.reason = "a link to " + current.string() + ", whose folder " + current.parent_path().string() +
+                       " is not there";
+      return false;
+    }
+    struct stat entry {};
+    if (::fstatat(target.at(), target.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(entry.st_mode))
+      return true;
+    if (!owned_by_user_or_root(entry)) {
+      fault = FileFault{FileProblem::NotRegular, others_link_reason};
+      return false;
+    }
+    std::string link(PATH_MAX, '\0');
+    const ssize_t length = ::readlinkat(target.at(), target.name.c_str(), link.data(), link.size());
+    if (length < 0) {
+      fault = fault_of(FileProblem::Failed, errno);
+      return false;
+    }
+    link.resize(static_cast<std::size_t>(length));
+    current = fs::path(link).is_absolute() ? fs::path(link) : current.parent_path() / link;
+  }
+  fault = fault_of(FileProblem::Failed, ELOOP);
+  return false;
+}
+
+// What may stand under the name: nothing, or a regular file that this user
+// may write; in the batch file's folder, or one that others may write, only
+// a file of the user's own.
+bool may_replace(const WriteTarget& target, bool batch, struct stat& existing, bool& exists, FileFault& fault) {
+  exists = ::fstatat(target.at(), target.name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
   if (!exists && errno != ENOENT) {
     fault = fault_of(FileProblem::Unwritable, errno);
-    return nullptr;
+    return false;
   }
-  if (exists && S_ISLNK(existing.st_mode)) {
-    fault = FileFault{FileProblem::NotRegular, link_reason};
-    return nullptr;
+  if (!exists) return true;
+  if (S_ISLNK(existing.st_mode) || !S_ISREG(existing.st_mode)) {
+    fault = FileFault{FileProblem::NotRegular, S_ISLNK(existing.st_mode) ? link_reason : not_regular_reason};
+    return false;
   }
-  if (exists && !S_ISREG(existing.st_mode)) {
-    fault = FileFault{FileProblem::NotRegular, not_regular_reason};
-    return nullptr;
-  }
-  if (batch && exists && existing.st_uid != ::geteuid()) {
+  struct stat folder {};
+  const bool shared = ::fstat(target.at(), &folder) == 0 && (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+  if ((batch || shared) && existing.st_uid != ::geteuid()) {
     fault = FileFault{FileProblem::Unwritable, "not a file of your own"};
-    return nullptr;
+    return false;
   }
-  if (exists && !may_write(at, name, existing, fault)) return nullptr;
+  return may_write(target.at(), target.name, existing, fault);
+}
 
-  std::optional<FileStamp> expected;
-  if (mode == FileMode::WriteBack) {
-    if (const auto read = read_stamps_.find(path.string()); read != read_stamps_.end()) expected = read->second;
-  }
-  // The lock is waited for before anything is held back, so that a signal
-  // still ends a run that waits.
-  Descriptor lock;
-  if (expected && expected->exists) {
-    lock = take_lock(at, name, fault);
-    if (!lock) return nullptr;
-  }
-
+// The new file, with the signals held back from its creation on; it keeps
+// the old file's permissions and, where this user may give them, its owner
+// and group.
+std::unique_ptr<DosFile> start_new_file(WriteTarget target, const struct stat* existing, FileMode mode,
+                                        std::optional<FileStamp> expected, Descriptor lock, FileFault& fault) {
   auto held = std::make_unique<SignalsHeldBack>();
   std::string temporary;
-  const int descriptor = create_new_file(at, name, temporary);
+  const int descriptor = create_new_file(target.at(), target.name, temporary);
   if (descriptor < 0) {
     fault = fault_of(FileProblem::Unwritable, errno);
     return nullptr;
   }
-  // The new file keeps the old one's permissions and, where this user may
-  // give them, its owner and group.
-  ::fchmod(descriptor, exists ? existing.st_mode & 07777 : mode_for_new_file());
-  if (exists && ::fchown(descriptor, existing.st_uid, existing.st_gid) != 0) {
+  ::fchmod(descriptor, existing ? existing->st_mode & 07777 : mode_for_new_file());
+  if (existing && ::fchown(descriptor, existing->st_uid, existing->st_gid) != 0) {
     // Another owner is only for root to give; the file is then this user's.
   }
   std::FILE* file = ::fdopen(descriptor, "wb");
   if (!file) {
     fault = fault_of(FileProblem::Failed, errno);
     ::close(descriptor);
-    if (!temporary.empty()) ::unlinkat(at, temporary.c_str(), 0);
+    if (!temporary.empty()) ::unlinkat(target.at(), temporary.c_str(), 0);
     return nullptr;
   }
   const bool flushed = mode == FileMode::Write || mode == FileMode::WriteBack;
-  return std::make_unique<ReplacingFile>(file, std::move(folder), std::move(name), std::move(temporary), expected,
-                                         std::move(lock), flushed, std::move(held));
+  return std::make_unique<ReplacingFile>(file, std::move(target.folder), std::move(target.name), std::move(temporary),
+                                         expected, std::move(lock), flushed, std::move(held));
+}
+
+}  // namespace
+
+// The batch file is named in the folder held since the start, and only
+// there; any other file is written through its links, in the folder of the
+// file they lead to. Written back, the file is locked before anything is
+// held back, so that a signal still ends a run that waits for the lock.
+std::unique_ptr<DosFile> HostDrive::open_for_writing(const fs::path& path, FileMode mode, FileFault& fault) {
+  const bool batch = batch_folder_ && path == batch_file_;
+  WriteTarget target{batch_folder_, path.filename().string()};
+  if (batch && !batch_folder_->descriptor) {
+    fault = batch_folder_->fault;
+    return nullptr;
+  }
+  if (!batch && !follow_to_target(path, target, fault)) return nullptr;
+  struct stat existing {};
+  bool exists = false;
+  if (!may_replace(target, batch, existing, exists, fault)) return nullptr;
+
+  std::optional<FileStamp> expected;
+  if (mode == FileMode::WriteBack) {
+    if (const auto read = read_stamps_.find(path.string()); read != read_stamps_.end()) expected = read->second;
+  }
+  Descriptor lock;
+  if (expected && expected->exists) {
+    lock = take_lock(target.at(), target.name, fault);
+    if (!lock) return nullptr;
+  }
+  remove_leftovers(target.at(), target.name, static_cast<bool>(lock));
+  return start_new_file(std::move(target), exists ? &existing : nullptr, mode, expected, std::move(lock), fault);
 }
 
 fs::path path_from_host_text(std::string_view text) { return fs::path(text); }
-
-// The XDG base directory rules: $XDG_CONFIG_HOME when it is an absolute
-// name (a relative one is ignored), else ~/.config.
-UserFolders user_folders(const HostSetting& setting) {
-  UserFolders folders;
-  if (const auto home = setting("HOME"); home && !home->empty())
-    folders.home = *home;
-  else if (const passwd* account = ::getpwuid(::getuid()); account && account->pw_dir)
-    folders.home = account->pw_dir;
-  else
-    folders.home = "/";
-  const auto config = setting("XDG_CONFIG_HOME");
-  const fs::path config_home = config && !config->empty() && (*config)[0] == '/' ? fs::path(*config)
-                                                                                  : folders.home / ".config";
-  folders.settings = config_home / "trelvane";
-  return folders;
-}
-
-bool make_private_folders(const fs::path& folder, FileFault& fault) {
-  std::error_code error;
-  if (fs::is_directory(folder, error)) return true;
-  const fs::path parent = folder.parent_path();
-  if (!parent.empty() && parent != folder && !make_private_folders(parent, fault)) return false;
-  if (::mkdir(folder.c_str(), 0700) == 0 || (errno == EEXIST && fs::is_directory(folder, error))) return true;
-  fault = FileFault{FileProblem::Unwritable, "cannot make the folder " + folder.string() + ": " + std::strerror(errno)};
-  return false;
-}
 
 }  // namespace tl

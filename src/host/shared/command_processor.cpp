@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "dos/path_check.h"
 #include "dos/printable_text.h"
 
 namespace tl {
@@ -179,6 +180,14 @@ std::string not_folders_warning(const std::vector<std::string>& entries) {
   return line + "; tl --undo puts back the PATH from before";
 }
 
+std::string added_findings_warning(const std::vector<std::string>& findings) {
+  if (findings.empty()) return {};
+  std::string line = "tl: in the new PATH,";
+  for (std::size_t i = 0; i < findings.size() && i < most_named; ++i) line += (i == 0 ? " " : "; ") + findings[i];
+  if (findings.size() > most_named) line += "; ...";
+  return line + "; tl --undo puts back the PATH from before";
+}
+
 NewPathOutcome carry_new_path(const CommandProcessorHost& host, std::string_view dos_path) {
   // The blanks that pad a stored path (70 characters) or the quick edit's
   // text (150) are no part of it.
@@ -200,6 +209,11 @@ NewPathOutcome carry_new_path(const CommandProcessorHost& host, std::string_view
       continue;
     if (host.is_folder && !host.is_folder(entry.text)) outcome.not_folders.push_back(entry.text);
   }
+  // The change still goes through, as on DOS; the warning says what it
+  // brought.
+  for (const PathFinding& finding :
+       added_text_findings(host.current_path.value_or(""), path, path_rules(host.form == ShellForm::cmd)))
+    outcome.added_findings.push_back(finding.text);
   outcome.path = host.form == ShellForm::cmd && host.code_page_text ? *host.code_page_text(path) : std::move(path);
   return outcome;
 }

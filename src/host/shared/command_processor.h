@@ -80,6 +80,10 @@ struct NewPathOutcome {
   std::optional<std::string> path;
   // The entries this change brought in that are not folders, in order.
   std::vector<std::string> not_folders;
+  // What else the change brought that a PATH is better without: an entry
+  // that repeats an earlier one, an empty or a relative one, each as a
+  // line of tl --check says it.
+  std::vector<std::string> added_findings;
 };
 
 // The DOS form of a host PATH: ';' between its entries.
@@ -93,6 +97,10 @@ NewPathOutcome carry_new_path(const CommandProcessorHost& host, std::string_view
 // The warning after a change that brought in entries that are not folders
 // (at most twenty named, then "..."), or empty.
 std::string not_folders_warning(const std::vector<std::string>& entries);
+
+// The warning after a change that brought in repeated, empty or relative
+// entries, or empty.
+std::string added_findings_warning(const std::vector<std::string>& findings);
 
 // A text in single quotes as it may go to a terminal, its controls shown.
 std::string quoted_for_message(std::string_view text);

@@ -6,6 +6,7 @@
 
 #include "dos/letter_case.h"
 #include "dos/printable_text.h"
+#include "host/shared/percent_expansion.h"
 #include "host/shared/undo_state.h"
 
 namespace tl {
@@ -77,6 +78,7 @@ HostDos::HostDos(std::vector<std::string> environment, HostSetting setting, bool
       names_without_case_(names_without_case),
       installed_help_(std::move(installed_help)),
       drive_(host_drive(setting_, installed_help_, !handoff_file(setting_, wrapper_form).empty())),
+      private_([setting = setting_] { return DriveFolder{user_folders(setting).state, true}; }, "."),
       handoff_path_(handoff_file(setting_, wrapper_form)) {
   if (handoff_path_.empty()) return;
   // Under the wrapper the program is the DOS program it was: its PATH has
@@ -97,6 +99,26 @@ HostDos::HostDos(std::vector<std::string> environment, HostSetting setting, bool
     return false;
   });
 }
+
+std::unique_ptr<DosFile> HostDos::open_named_file(std::string_view host_name, FileFault& fault) {
+  fault = FileFault{};
+  if (host_name == "-") return standard_input_file();
+  return drive_.open_host_file(path_from_host_text(host_name), fault);
+}
+
+std::unique_ptr<DosFile> HostDos::open_private_file(std::string_view name, FileMode mode, FileFault& fault) {
+  return private_.open("\\" + std::string(name), mode, fault);
+}
+
+std::string HostDos::describe_private_file(std::string_view name) {
+  return private_.host_path("\\" + std::string(name)).string();
+}
+
+std::string HostDos::substitute_variables(std::string_view line) {
+  return expand_percent_signs(line, [this](const std::string& name) { return environment_variable(name); });
+}
+
+PathEntryFacts HostDos::path_entry_facts(const std::string& entry) { return path_entry_facts_on_host(entry); }
 
 HostDos::~HostDos() {
   if (!warning_.empty()) std::fprintf(stderr, "%s\n", warning_.c_str());
@@ -147,7 +169,10 @@ bool HostDos::answer_new_path(std::string_view dos_path, FileFault& fault) {
   UndoState state = decode_undo_state(undo_line_);
   push_undo_step(state, UndoStep{wrapper_path(), *outcome.path});
   if (!handoff_->write_answer(handoff_answer(outcome.path, encode_undo_state(state)), fault)) return false;
+  // A line for each kind, each shown as it may go to a terminal.
   warning_ = printable_text(not_folders_warning(outcome.not_folders));
+  if (const std::string added = printable_text(added_findings_warning(outcome.added_findings)); !added.empty())
+    warning_ += (warning_.empty() ? "" : "\n") + added;
   return true;
 }
 

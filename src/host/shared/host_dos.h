@@ -68,6 +68,11 @@ class HostDos : public DosServices {
   std::unique_ptr<DosFile> open_file(std::string_view dos_name, FileMode mode, FileFault& fault) override;
   std::string describe_file(std::string_view dos_name) override;
   bool file_names_ignore_case() override { return names_without_case_; }
+  std::unique_ptr<DosFile> open_named_file(std::string_view host_name, FileFault& fault) override;
+  std::unique_ptr<DosFile> open_private_file(std::string_view name, FileMode mode, FileFault& fault) override;
+  std::string describe_private_file(std::string_view name) override;
+  std::string substitute_variables(std::string_view line) override;
+  PathEntryFacts path_entry_facts(const std::string& entry) override;
   std::uint32_t time_in_seconds() override;
   std::uint16_t peek_word(std::uint16_t segment, std::uint16_t offset) override;
   std::uint16_t own_psp_segment() override;
@@ -117,6 +122,7 @@ class HostDos : public DosServices {
   bool names_without_case_;
   std::filesystem::path installed_help_;
   HostDrive drive_;
+  HostDrive private_;  // the user's state folder
   std::optional<HostMemory> memory_;
   std::optional<ShellForm> wrapper_form_;   // with the hand-off only
   std::optional<std::string> host_path_;    // the PATH in the host's form

@@ -1,6 +1,8 @@
 #include "host/shared/host_files.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 #include <system_error>
 
 #include "dos/letter_case.h"
@@ -140,25 +142,80 @@ const fs::path& HostDrive::root() const {
 
 // A bare name is a file of the current directory, as on DOS; one that is
 // not there is looked for in the folders that hold the program's own files.
-fs::path HostDrive::bare_file_to_read(std::string_view dos_name, const fs::path& path) const {
-  const std::string name(dos_name);
-  std::error_code error;
-  if (bare_folders_.empty() || name.find_first_of("\\/:") != std::string::npos || fs::exists(path, error))
-    return path;
-  for (const fs::path& folder : bare_folders_) {
-    const fs::path found = find_entry(folder, name);
-    if (fs::exists(found, error)) return found;
+// A file that another account could have put in a place (a folder others
+// may write, such as /tmp, a file of theirs, a FIFO) is passed over for the
+// next place, down to the installed one.
+std::unique_ptr<DosFile> HostDrive::open_bare_file(std::string_view dos_name, const fs::path& path, FileFault& fault) {
+  std::vector<fs::path> places{path};
+  for (const fs::path& folder : bare_folders_) places.push_back(find_entry(folder, std::string(dos_name)));
+  std::optional<FileFault> first;
+  for (const fs::path& place : places) {
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(place, error))) continue;
+    FileFault refused;
+    if (trusted_bare_file(place, refused)) {
+      if (auto file = open_for_reading(place, refused)) return file;
+    }
+    if (!first) first = refused;
   }
-  return path;
+  fault = first.value_or(FileFault{FileProblem::Missing, std::make_error_code(std::errc::no_such_file_or_directory).message()});
+  return nullptr;
 }
 
 std::unique_ptr<DosFile> HostDrive::open(std::string_view dos_name, FileMode mode, FileFault& fault) {
   fault = FileFault{};
   const fs::path path = host_path(dos_name);
   if (mode == FileMode::Reset) return std::make_unique<ResettingFile>(*this, path);
-  if (mode == FileMode::Read) return open_for_reading(bare_file_to_read(dos_name, path), fault);
+  if (mode == FileMode::Read) {
+    if (dos_name.find_first_of("\\/:") == std::string_view::npos) return open_bare_file(dos_name, path, fault);
+    return open_for_reading(path, fault);
+  }
   if (!make_root_for(path, fault)) return nullptr;
   return open_for_writing(path, mode, fault);
+}
+
+namespace {
+
+// The standard input, read as it comes; another program's to close.
+class StandardInput : public DosFile {
+ public:
+  std::size_t read(void* buffer, std::size_t size) override { return std::fread(buffer, 1, size, stdin); }
+  bool write(const void*, std::size_t) override { return false; }
+  bool seek(long offset) override { return offset == position(); }
+  long tell() override { return position(); }
+  bool close() override { return std::ferror(stdin) == 0; }
+  FileFault fault() const override { return {}; }
+
+ private:
+  long position() { return std::ftell(stdin) < 0 ? 0 : std::ftell(stdin); }
+};
+
+}  // namespace
+
+std::unique_ptr<DosFile> standard_input_file() { return std::make_unique<StandardInput>(); }
+
+PathEntryFacts path_entry_facts_on_host(const std::string& entry) {
+  PathEntryFacts facts;
+  const fs::path folder = path_from_host_text(entry);
+  std::error_code error;
+  const fs::file_status status = fs::status(folder, error);
+  if (status.type() == fs::file_type::not_found) {
+    facts.kind = EntryKind::Missing;
+    return facts;
+  }
+  if (error) return facts;
+  if (!fs::is_directory(status)) {
+    facts.kind = EntryKind::File;
+    return facts;
+  }
+  facts.kind = EntryKind::Folder;
+  const fs::path canonical = fs::canonical(folder, error);
+  if (!error) facts.identity = canonical.string();
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    std::error_code ignored;
+    if (!it->is_directory(ignored)) facts.names.push_back(it->path().filename().string());
+  }
+  return facts;
 }
 
 bool follow_links(fs::path& path, FileFault& fault) {

@@ -13,7 +13,15 @@
 // through, to its target, and stays a link. While a file is open for
 // writing, an interrupt that ends the program leaves no half-written file:
 // on POSIX the signals wait, on Windows the file is removed. Keep the time
-// between opening and closing it short.
+// between opening and closing it short. A new file that an end nothing can
+// hold back left beside its target (SIGKILL, where the new file has a name
+// from the start) is known by the next write of that target and removed.
+//
+// Every folder a file is written into has the batch folder's rules below
+// (on POSIX): the user's own or the system's, writable by no one else
+// unless it is sticky. A link there is followed only when it is the user's
+// own or root's, and another user's file there is never replaced. A bare
+// name is read only where no other account could have put the file.
 //
 // The host file that stands for \do.bat is another program's to read (the
 // wrapper's), in a folder that program made for it. Its folder is opened
@@ -25,7 +33,8 @@
 // never followed.
 //
 // The lookup of names is the same on every host (host_files.cpp); opening
-// and replacing is each host's own (host/posix/files.cpp, host/windows/files.cpp).
+// and replacing is each host's own (files.cpp in host/posix and
+// host/windows), and so are the user's folders (user_folders.cpp there).
 
 #include <cstdint>
 #include <filesystem>
@@ -97,6 +106,10 @@ class HostDrive {
   std::filesystem::path host_path(std::string_view dos_name) const;
 
   std::unique_ptr<DosFile> open(std::string_view dos_name, FileMode mode, FileFault& fault);
+  // A host file by its host name, for reading, with the rules of open.
+  std::unique_ptr<DosFile> open_host_file(const std::filesystem::path& path, FileFault& fault) {
+    return open_for_reading(path, fault);
+  }
 
  private:
   friend class ResettingFile;
@@ -107,7 +120,8 @@ class HostDrive {
   // Makes the drive folder for a file about to be written into it, when it
   // is to be made and is missing.
   bool make_root_for(const std::filesystem::path& path, FileFault& fault);
-  std::filesystem::path bare_file_to_read(std::string_view dos_name, const std::filesystem::path& path) const;
+  std::unique_ptr<DosFile> open_bare_file(std::string_view dos_name, const std::filesystem::path& path,
+                                          FileFault& fault);
 
   mutable std::filesystem::path root_;
   std::filesystem::path current_;
@@ -125,10 +139,23 @@ class HostDrive {
 // fault.
 int open_regular_file(const std::filesystem::path& path, FileFault& fault);
 
+// Whether a file found by a bare name may be read (each host's own): a
+// regular file of the user's or the system's, in a folder that no one else
+// may write, so that no other account can have its own file read in its
+// place; false, and the fault, when not.
+bool trusted_bare_file(const std::filesystem::path& file, FileFault& fault);
+
 // Follows the symbolic links of a path's last part to the file they name,
 // relative links counting from the link's own folder; false, and the fault,
 // when they lead nowhere.
 bool follow_links(std::filesystem::path& path, FileFault& fault);
+
+// The standard input as a file to read; it is not closed with the file.
+std::unique_ptr<DosFile> standard_input_file();
+
+// What is at one entry of a PATH: a folder (its names, and its name once
+// every link is followed), a file, or nothing.
+PathEntryFacts path_entry_facts_on_host(const std::string& entry);
 
 // A path as the host's environment spells it: bytes on POSIX, UTF-8 on
 // Windows (whose environment the console machine reads as UTF-16).
@@ -138,9 +165,12 @@ std::filesystem::path path_from_host_text(std::string_view text);
 // program's own settings ($XDG_CONFIG_HOME/trelvane or ~/.config/trelvane
 // on POSIX, %APPDATA%\Trelvane on Windows), `home` the user's home folder
 // ($HOME, %USERPROFILE%), where earlier versions kept them.
+// `state` is the folder of what the program keeps for the user between runs
+// ($XDG_STATE_HOME/trelvane or ~/.local/state/trelvane, %LOCALAPPDATA%\Trelvane).
 struct UserFolders {
   std::filesystem::path settings;
   std::filesystem::path home;
+  std::filesystem::path state;
 };
 UserFolders user_folders(const HostSetting& setting);
 

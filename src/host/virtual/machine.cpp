@@ -1,5 +1,9 @@
 #include "host/virtual/machine.h"
 
+#include <algorithm>
+
+#include "host/shared/percent_expansion.h"
+
 namespace tl {
 
 std::optional<std::string> VirtualDos::environment_variable(std::string_view name) {
@@ -8,6 +12,40 @@ std::optional<std::string> VirtualDos::environment_variable(std::string_view nam
       return entry.substr(name.size() + 1);
   }
   return std::nullopt;
+}
+
+namespace {
+
+// Standard input of the tests' own.
+class ScriptedInputFile : public DosFile {
+ public:
+  explicit ScriptedInputFile(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::size_t read(void* buffer, std::size_t size) override {
+    const std::size_t count = std::min(size, bytes_.size() - position_);
+    bytes_.copy(static_cast<char*>(buffer), count, position_);
+    position_ += count;
+    return count;
+  }
+  bool write(const void*, std::size_t) override { return false; }
+  bool seek(long offset) override { return offset == static_cast<long>(position_); }
+  long tell() override { return static_cast<long>(position_); }
+  bool close() override { return true; }
+
+ private:
+  std::string bytes_;
+  std::size_t position_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<DosFile> VirtualDos::open_named_file(std::string_view host_name, FileFault& fault) {
+  fault = FileFault{};
+  if (host_name == "-") return std::make_unique<ScriptedInputFile>(standard_input);
+  return drive.open_host_file(std::filesystem::path(host_name), fault);
+}
+
+std::string VirtualDos::substitute_variables(std::string_view line) {
+  return expand_percent_signs(line, [this](const std::string& name) { return environment_variable(name); });
 }
 
 void VirtualDos::require_full_screen() {

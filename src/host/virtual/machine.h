@@ -59,6 +59,11 @@ class VirtualDos : public DosServices {
     return drive.open(dos_name, mode, fault);
   }
   std::string describe_file(std::string_view dos_name) override { return drive.host_path(dos_name).string(); }
+  // A named file from the drive's host files; "-" reads `standard_input`.
+  std::unique_ptr<DosFile> open_named_file(std::string_view host_name, FileFault& fault) override;
+  std::string standard_input;
+  std::string substitute_variables(std::string_view line) override;
+  PathEntryFacts path_entry_facts(const std::string& entry) override { return path_entry_facts_on_host(entry); }
   bool file_names_ignore_case() override { return names_ignore_case; }
   std::uint32_t time_in_seconds() override { return seconds; }
   std::uint16_t peek_word(std::uint16_t segment, std::uint16_t offset) override {

@@ -318,6 +318,22 @@ void remove_files_being_written() {
   being_written_lock.unlock();
 }
 
+// The rights of a Windows folder are its access list, which the profile's
+// folders give the user alone; what is left to refuse is anything but a
+// file on a disk, which opening it refuses.
+bool trusted_bare_file(const fs::path& file, FileFault& fault) {
+  const DWORD attributes = GetFileAttributesW(file.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    fault = fault_of(FileProblem::Missing, GetLastError());
+    return false;
+  }
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    fault = FileFault{FileProblem::NotRegular, not_regular_reason};
+    return false;
+  }
+  return true;
+}
+
 int open_regular_file(const fs::path& path, FileFault& fault) {
   const HANDLE handle = open_existing(path, GENERIC_READ, FileProblem::Unreadable, fault);
   if (handle == INVALID_HANDLE_VALUE) return -1;
@@ -351,9 +367,57 @@ std::unique_ptr<DosFile> HostDrive::open_for_reading(const fs::path& path, FileF
   return std::make_unique<StreamFile>(file);
 }
 
+namespace {
+
+// What may stand under the name: nothing, or a file on a disk that this
+// user may write (the batch file never through a link). The read-only
+// attribute holds for every program, as on DOS; so does the file's own
+// right to be written, which opening it for writing tests.
+bool may_replace(const fs::path& target, bool batch, FileFault& fault) {
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    if (is_missing(GetLastError())) return true;
+    fault = fault_of(FileProblem::Unwritable, GetLastError());
+    return false;
+  }
+  if (batch && is_reparse_point(target)) {
+    fault = FileFault{FileProblem::NotRegular, "a link, which is not followed there"};
+    return false;
+  }
+  if (attributes & FILE_ATTRIBUTE_READONLY) {
+    fault = FileFault{FileProblem::Unwritable, "the file is read-only"};
+    return false;
+  }
+  const HANDLE probe = open_existing(target, GENERIC_WRITE, FileProblem::Unwritable, fault);
+  if (probe == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(probe);
+  return true;
+}
+
+// The new files beside the target that a run ended from outside (by the
+// task manager, say, which no handler sees) left behind: a file of those
+// names that no one has open any more can be opened without sharing, and
+// goes when it is closed. One that a live run writes is open, and stays.
+void remove_leftovers(const fs::path& target) {
+  const std::wstring start = L"." + target.filename().native() + L".";
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW((target.parent_path() / (start + L"????????")).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name.size() != start.size() + 8 || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+    const HANDLE left = CreateFileW((target.parent_path() / name).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (left != INVALID_HANDLE_VALUE) CloseHandle(left);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
+}  // namespace
+
+// The batch file is written only in the folder held since the start, and
+// never through a link; any other file is written through its links.
 std::unique_ptr<DosFile> HostDrive::open_for_writing(const fs::path& path, FileMode mode, FileFault& fault) {
-  // The batch file is written only in the folder held since the start, and
-  // never through a link; any other file is written through its links.
   const bool batch = batch_folder_ && path == batch_file_;
   if (batch && batch_folder_->handle == INVALID_HANDLE_VALUE) {
     fault = batch_folder_->fault;
@@ -361,28 +425,8 @@ std::unique_ptr<DosFile> HostDrive::open_for_writing(const fs::path& path, FileM
   }
   fs::path target = path;
   if (!batch && !follow_links(target, fault)) return nullptr;
-  const DWORD attributes = GetFileAttributesW(target.c_str());
-  const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-  if (!exists && !is_missing(GetLastError())) {
-    fault = fault_of(FileProblem::Unwritable, GetLastError());
-    return nullptr;
-  }
-  if (exists && batch && is_reparse_point(target)) {
-    fault = FileFault{FileProblem::NotRegular, "a link, which is not followed there"};
-    return nullptr;
-  }
-  if (exists) {
-    // The read-only attribute holds for every program, as on DOS; so does
-    // the file's own right to be written, which opening it for writing
-    // tests.
-    if (attributes & FILE_ATTRIBUTE_READONLY) {
-      fault = FileFault{FileProblem::Unwritable, "the file is read-only"};
-      return nullptr;
-    }
-    const HANDLE probe = open_existing(target, GENERIC_WRITE, FileProblem::Unwritable, fault);
-    if (probe == INVALID_HANDLE_VALUE) return nullptr;
-    CloseHandle(probe);
-  }
+  if (!may_replace(target, batch, fault)) return nullptr;
+  remove_leftovers(target);
 
   fs::path temporary;
   const HANDLE handle = create_file_beside(target, temporary, fault);
@@ -405,30 +449,6 @@ std::unique_ptr<DosFile> HostDrive::open_for_writing(const fs::path& path, FileM
 
 fs::path path_from_host_text(std::string_view text) {
   return fs::path(std::u8string(reinterpret_cast<const char8_t*>(text.data()), text.size()));
-}
-
-// A program's files roam with the user's profile, in %APPDATA%.
-UserFolders user_folders(const HostSetting& setting) {
-  UserFolders folders;
-  const auto home = setting("USERPROFILE");
-  folders.home = home && !home->empty() ? path_from_host_text(*home) : fs::path(L"C:\\");
-  const auto appdata = setting("APPDATA");
-  const fs::path roaming = appdata && !appdata->empty() && path_from_host_text(*appdata).is_absolute()
-                               ? path_from_host_text(*appdata)
-                               : folders.home / L"AppData" / L"Roaming";
-  folders.settings = roaming / L"Trelvane";
-  return folders;
-}
-
-// A new folder in the profile inherits its rights, which are the user's.
-bool make_private_folders(const fs::path& folder, FileFault& fault) {
-  std::error_code error;
-  if (fs::is_directory(folder, error)) return true;
-  fs::create_directories(folder, error);
-  std::error_code again;
-  if (!error || fs::is_directory(folder, again)) return true;
-  fault = FileFault{FileProblem::Unwritable, "cannot make the folder " + folder.string() + ": " + error.message()};
-  return false;
 }
 
 }  // namespace tl

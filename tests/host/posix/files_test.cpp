@@ -329,6 +329,58 @@ TEST_F(BatchFolder, WhatAnotherAccountPlantsThereIsNeverFollowedOpenedOrReplaced
   }
 }
 
+// Every folder written into has the batch folder's rules, and a link there
+// is followed only when it is the user's own or root's: the drive, where a
+// run without the wrapper writes do.bat, may be a folder that others share.
+TEST(PosixFiles, FoldersWrittenIntoFollowOnlyLinksOfTheUserOrRoot) {
+  VirtualMachine vm;
+  const fs::path drive = vm.drive_path("drive");
+  const fs::path own = vm.drive_path("own");
+  fs::create_directories(drive);
+  fs::create_directories(own);
+  fs::permissions(vm.drive_path(""), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  std::ofstream(own / "path.cfg") << "the user's own";
+  const struct {
+    const char* name;
+    fs::perms drive_mode;
+    std::function<bool()> make;  // run as the other account when `planted`
+    bool planted;
+    std::string reason;  // none: written through to own/path.cfg
+  } cases[] = {
+      {"the user's link in a private drive", fs::perms::owner_all,
+       [&] { return ::symlink((own / "path.cfg").c_str(), (drive / "PATH.CFG").c_str()) == 0; }, false, ""},
+      {"the user's link in a sticky drive", fs::perms::all | fs::perms::sticky_bit,
+       [&] { return ::symlink((own / "path.cfg").c_str(), (drive / "PATH.CFG").c_str()) == 0; }, false, ""},
+      {"a drive that others may write", fs::perms::all, [] { return true; }, false,
+       "other users may write its folder"},
+      {"a link into a folder that is not there", fs::perms::owner_all,
+       [&] { return ::symlink((own / "clone" / "path.cfg").c_str(), (drive / "PATH.CFG").c_str()) == 0; }, false,
+       "a link to " + (own / "clone" / "path.cfg").string() + ", whose folder " + (own / "clone").string() +
+           " is not there"},
+      // Last, as it needs root and the unprivileged user.
+      {"another account's link in a sticky drive", fs::perms::all | fs::perms::sticky_bit,
+       [&] { return ::symlink((own / "path.cfg").c_str(), (drive / "PATH.CFG").c_str()) == 0; }, true,
+       "a symbolic link of another user's, which is not followed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(drive / "PATH.CFG");
+    fs::permissions(drive, c.drive_mode);
+    if (c.planted) {
+      const std::optional<bool> planted = as_ordinary_user(c.make);
+      if (!planted || ::geteuid() != 0) GTEST_SKIP() << "needs root and an unprivileged user to plant a link as";
+      ASSERT_TRUE(*planted);
+    } else {
+      ASSERT_TRUE(c.make());
+    }
+    HostDrive host(drive, vm.current_path(""));
+    const FileFault fault = write_file(host, "\\PATH.CFG", FileMode::Write, "new");
+    EXPECT_EQ(fault.reason, c.reason);
+    EXPECT_EQ(slurp(own / "path.cfg"), c.reason.empty() ? "new" : "the user's own");
+    if (c.reason.empty()) std::ofstream(own / "path.cfg") << "the user's own";
+  }
+}
+
 // The folder as it was opened at start is where the file goes, even when
 // its name leads elsewhere by the time the file is written.
 TEST_F(BatchFolder, AFolderSwappedDuringTheRunChangesNothing) {

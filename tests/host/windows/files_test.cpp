@@ -118,3 +118,24 @@ TEST(WindowsFiles, TheBatchFolderIsHeldAndALinkThereIsNotFollowed) {
 
 }  // namespace
 }  // namespace tl
+
+namespace tl {
+namespace {
+
+// A new file that a run ended from outside left beside its target goes at
+// the next write of the target; one that a live run still writes stays.
+TEST(WindowsFiles, TheNextWriteRemovesWhatAKilledRunLeftBesideTheTarget) {
+  VirtualMachine vm;
+  vm.write_drive_file("PATH.CFG", "stored");
+  vm.write_drive_file(".PATH.CFG.0badf00d", "left");
+  vm.write_drive_file(".PATH.CFG.0000beef", "being written");
+  const HANDLE writing = CreateFileW(vm.drive_path(".PATH.CFG.0000beef").c_str(), GENERIC_WRITE, FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(writing, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(write_file(vm.dos.drive, "\\PATH.CFG", FileMode::Write, "new").problem, FileProblem::None);
+  EXPECT_EQ(names_in(vm.drive_path("")), (std::set<std::string>{".PATH.CFG.0000beef", "PATH.CFG"}));
+  CloseHandle(writing);
+}
+
+}  // namespace
+}  // namespace tl
