@@ -22,8 +22,6 @@ std::unique_ptr<DosFile> DosServices::open_private_file(std::string_view, FileMo
 
 PathEntryFacts DosServices::path_entry_facts(const std::string&) { return {}; }
 
-std::string current_path(DosServices& dos) {
-  return dos.environment_variable("PATH").value_or("");
-}
+std::string current_path(DosServices& dos) { return dos.environment_variable("PATH").value_or(""); }
 
 }  // namespace tl

@@ -100,34 +100,23 @@ void run_trelvane(Machine& machine, const std::vector<std::string>& words, Direc
   write_exit_batch(machine);
 
   const std::string argument = words.empty() ? std::string() : words[0];
-  const std::optional<std::string> directory =
-      words.size() > 1 ? std::optional<std::string>(words[1]) : std::nullopt;
+  const std::optional<std::string> directory = words.size() > 1 ? std::optional<std::string>(words[1]) : std::nullopt;
 
   const Command command = recognise_command(argument, separator);
   switch (command) {
-    case Command::Usage:
-      show_usage(machine);
-    case Command::InfoPages:
-      machine.dos().require_full_screen();
-      run_info_pager(kit);
+    case Command::Usage: show_usage(machine);
+    case Command::InfoPages: machine.dos().require_full_screen(); run_info_pager(kit);
     case Command::SizeReport:
       machine.dos().require_memory();
       machine.dos().require_full_screen();
       show_size_report(kit);
-    case Command::QuickEdit:
-      machine.dos().require_full_screen();
-      quick_edit_path(kit, help);
-    case Command::ShowPath:
-      show_path(machine);
-    case Command::SetNewPath:
-      write_path_batch(machine, new_path_argument(machine.dos(), argument));
-    case Command::AppendDirectory:
-      append_directory(machine, directory);
-    case Command::DeleteDirectory:
-      delete_directory(machine, directory);
+    case Command::QuickEdit: machine.dos().require_full_screen(); quick_edit_path(kit, help);
+    case Command::ShowPath: show_path(machine);
+    case Command::SetNewPath: write_path_batch(machine, new_path_argument(machine.dos(), argument));
+    case Command::AppendDirectory: append_directory(machine, directory);
+    case Command::DeleteDirectory: delete_directory(machine, directory);
     case Command::MenuEditor:
-    case Command::PathMenu:
-      break;
+    case Command::PathMenu: break;
   }
   run_menu(kit, help, command);
 }
@@ -137,8 +126,7 @@ void run_trelvane_on_host(Machine& machine, const HostCommandLine& command_line)
     machine.dos().exit(exit_code_surroundings,
                        "tl: unknown option " + command_line.unknown_option + " (tl --help lists the commands)");
   if (command_line.store_command != StoreCommand::None) run_store_command(machine, command_line);
-  if (!command_line.version && !command_line.help)
-    run_trelvane(machine, command_line.words, command_line.separator);
+  if (!command_line.version && !command_line.help) run_trelvane(machine, command_line.words, command_line.separator);
   // Like every run, this one first resets \do.bat, so that after exit code 0
   // a wrapper always finds "@exit" or a new PATH there.
   write_exit_batch(machine);

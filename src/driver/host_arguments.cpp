@@ -8,8 +8,10 @@ StoreCommand store_command_named(const std::string& argument) {
   const struct {
     std::string_view name;
     StoreCommand command;
-  } commands[] = {{"--export", StoreCommand::Export}, {"--import", StoreCommand::Import},
-                  {"--use", StoreCommand::Use}, {"--check", StoreCommand::Check}};
+  } commands[] = {{"--export", StoreCommand::Export},
+                  {"--import", StoreCommand::Import},
+                  {"--use", StoreCommand::Use},
+                  {"--check", StoreCommand::Check}};
   for (const auto& known : commands)
     if (argument == known.name) return known.command;
   return StoreCommand::None;

@@ -45,7 +45,7 @@ struct HostCommandLine {
   bool help = false;               // --help or -h instead of a DOS command
   std::string unknown_option{};    // a command argument beginning with "-" that is none of ours
   DirectorySeparator separator = DirectorySeparator::Backslash;
-  bool undo = false;               // --undo instead of a DOS command
+  bool undo = false;  // --undo instead of a DOS command
   StoreCommand store_command = StoreCommand::None;
 };
 

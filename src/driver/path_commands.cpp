@@ -10,7 +10,7 @@ namespace {
 
 constexpr int show_path_exit_code = 1;
 constexpr int missing_directory_exit_code = 1;
-constexpr int title_colour = 14;      // yellow
+constexpr int title_colour = 14;       // yellow
 constexpr int path_label_colour = 12;  // light red
 
 // Appending nothing or deleting a lone ";" would spoil the PATH, so a

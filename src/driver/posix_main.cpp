@@ -15,8 +15,7 @@ int main(int argc, char** argv) {
 
   // A POSIX path separates its directories with "/", which DOS took for its
   // options.
-  const tl::HostCommandLine command_line =
-      tl::read_host_command_line(std::move(words), tl::DirectorySeparator::Slash);
+  const tl::HostCommandLine command_line = tl::read_host_command_line(std::move(words), tl::DirectorySeparator::Slash);
 
   tl::TerminalMachine machine;
   // The undo state is the wrapper's and the host's, no part of DOS.

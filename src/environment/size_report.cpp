@@ -103,7 +103,8 @@ void print_line(WindowKit& kit, int row, const ReportLine& line) { kit.print_at(
 void print_report_lines(WindowKit& kit, const EnvironmentInfo& info, const std::string& path, float fraction) {
   ReportLine path_line{}, segment_line{}, size_line{}, used_line{}, free_line{}, fraction_line{};
   std::snprintf(path_line.data(), path_line.size(), "PATH = %s", shown_path(path).c_str());
-  std::snprintf(segment_line.data(), segment_line.size(), "Active environment begins = %X:0 Hex", unsigned{info.segment});
+  std::snprintf(segment_line.data(), segment_line.size(), "Active environment begins = %X:0 Hex",
+                unsigned{info.segment});
   std::snprintf(size_line.data(), size_line.size(), "Size of environment       = %u bytes", unsigned{info.size});
   std::snprintf(used_line.data(), used_line.size(), "Used bytes                = %u", unsigned{info.used});
   std::snprintf(free_line.data(), free_line.size(), "Free bytes                = %u",

@@ -116,8 +116,8 @@ bool follow_reference(WindowKit& kit, const HelpSettings& help, HelpFileReader& 
 
 // Waits on the page shown until it is left: false for Esc, true when
 // another page or category is to be shown.
-bool wait_on_page(WindowKit& kit, const HelpSettings& help, HelpFileReader& file, HelpTextState& text,
-                  HelpPlace& place, bool next_page) {
+bool wait_on_page(WindowKit& kit, const HelpSettings& help, HelpFileReader& file, HelpTextState& text, HelpPlace& place,
+                  bool next_page) {
   for (;;) {
     write_page_indicator(kit, help, place.page, next_page);
     if (!text.references.empty() && follow_reference(kit, help, file, text, place, next_page)) return true;
@@ -167,8 +167,8 @@ void show_help_text(WindowKit& kit, const HelpSettings& help, int category) {
   if (const auto start = find_help_category(reader, category))
     show_category(kit, help, reader, *start);
   else
-    show_message(kit, help, text, std::string(category_not_found_text) + std::to_string(category) +
-                                      std::string(press_a_key_text));
+    show_message(kit, help, text,
+                 std::string(category_not_found_text) + std::to_string(category) + std::string(press_a_key_text));
   file->close();
 }
 

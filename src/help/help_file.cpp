@@ -9,7 +9,8 @@ namespace tl {
 
 namespace {
 
-std::optional<std::int32_t> find_record(HelpFileReader& file, const std::function<bool(const HelpIndexRecord&)>& wanted) {
+std::optional<std::int32_t> find_record(HelpFileReader& file,
+                                        const std::function<bool(const HelpIndexRecord&)>& wanted) {
   file.seek(0);
   const HelpUnit header = file.read_unit();
   if (!begins_with_help_mark(header.bytes, help_header_mark)) return std::nullopt;
@@ -91,9 +92,8 @@ std::optional<std::int32_t> find_help_category(HelpFileReader& file, int number)
 }
 
 std::optional<std::int32_t> find_help_category(HelpFileReader& file, std::string_view name) {
-  return find_record(file, [name](const HelpIndexRecord& record) {
-    return record.name && same_ignoring_case(*record.name, name);
-  });
+  return find_record(
+      file, [name](const HelpIndexRecord& record) { return record.name && same_ignoring_case(*record.name, name); });
 }
 
 }  // namespace tl

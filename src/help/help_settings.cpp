@@ -19,9 +19,8 @@ constexpr bool help_title_shown = true;
 
 }  // namespace
 
-bool define_help(WindowKit& kit, HelpSettings& help, std::string_view file_name, KeyCode hot_key,
-                 TextAttr window_attr, TextAttr text_attr, TextAttr selection_attr, TextAttr bar_attr,
-                 std::function<void()> open_routine) {
+bool define_help(WindowKit& kit, HelpSettings& help, std::string_view file_name, KeyCode hot_key, TextAttr window_attr,
+                 TextAttr text_attr, TextAttr selection_attr, TextAttr bar_attr, std::function<void()> open_routine) {
   if (help.defined && help.hot_key != hot_key) kit.unbind_hot_key(help.hot_key);
   if (!kit.bind_hot_key(hot_key, [&kit, &help] { show_help(kit, help); })) return false;
   help.file_name = ascii_upper(file_name);
@@ -53,10 +52,10 @@ void set_help_category(WindowKit& kit, const HelpSettings& help, int category) {
 }
 
 void set_up_program_help(WindowKit& kit, HelpSettings& help, int category) {
-  define_help(kit, help, program_help_file, key::F1, help_window_attr, help_text_attr, help_text_attr,
-              help_text_attr, nullptr);
-  define_help_window(help, help_window_top, help_window_left, help_window_bottom, help_window_right,
-                     help_border_style, help_title_shown);
+  define_help(kit, help, program_help_file, key::F1, help_window_attr, help_text_attr, help_text_attr, help_text_attr,
+              nullptr);
+  define_help_window(help, help_window_top, help_window_left, help_window_bottom, help_window_right, help_border_style,
+                     help_title_shown);
   set_help_category(kit, help, category);
 }
 

@@ -29,9 +29,8 @@ struct HelpSettings {
 };
 
 // Binds the hot key to the help display and records the settings.
-bool define_help(WindowKit& kit, HelpSettings& help, std::string_view file_name, KeyCode hot_key,
-                 TextAttr window_attr, TextAttr text_attr, TextAttr selection_attr, TextAttr bar_attr,
-                 std::function<void()> open_routine);
+bool define_help(WindowKit& kit, HelpSettings& help, std::string_view file_name, KeyCode hot_key, TextAttr window_attr,
+                 TextAttr text_attr, TextAttr selection_attr, TextAttr bar_attr, std::function<void()> open_routine);
 // Records the help window; nothing before `define_help`.
 bool define_help_window(HelpSettings& help, int top, int left, int bottom, int right, BorderStyle style,
                         bool show_title);

@@ -32,7 +32,8 @@ TextAttr exchange_colours(TextAttr attr) {
 // The window kit's text output of help text, at the window cursor.
 class HelpWriter {
  public:
-  HelpWriter(WindowKit& kit, TextAttr window_attr, TextAttr& attr) : kit_(kit), window_attr_(window_attr), attr_(attr) {}
+  HelpWriter(WindowKit& kit, TextAttr window_attr, TextAttr& attr)
+      : kit_(kit), window_attr_(window_attr), attr_(attr) {}
 
   void write(std::string_view text) {
     // Within one unbroken run of escape sequences the attribute changes all
@@ -73,8 +74,12 @@ class HelpWriter {
       case attr_plus: attr_ = ++run_attr; break;
       case attr_minus: attr_ = --run_attr; break;
       case attr_set: attr_ = first; break;
-      case attr_background: attr_ = static_cast<TextAttr>((run_attr & ~background_bits) | (first & background_bits)); break;
-      case attr_foreground: attr_ = static_cast<TextAttr>((run_attr & ~foreground_bits) | (first & foreground_bits)); break;
+      case attr_background:
+        attr_ = static_cast<TextAttr>((run_attr & ~background_bits) | (first & background_bits));
+        break;
+      case attr_foreground:
+        attr_ = static_cast<TextAttr>((run_attr & ~foreground_bits) | (first & foreground_bits));
+        break;
       case attr_intensity: attr_ = static_cast<TextAttr>(run_attr ^ intensity_bit); break;
       case attr_blink: attr_ = static_cast<TextAttr>(run_attr ^ blink_bit); break;
       case attr_exchange: attr_ = exchange_colours(run_attr); break;
@@ -104,9 +109,7 @@ class HelpWriter {
     const int row = kit_.window_row();
     const int column = kit_.window_column();
     switch (byte) {
-      case bell:
-        kit_.beep();
-        break;
+      case bell: kit_.beep(); break;
       case backspace:
         if (column > 0)
           kit_.set_window_cursor(row, column - 1);
@@ -121,14 +124,9 @@ class HelpWriter {
           kit_.set_window_cursor(row, stop);
         break;
       }
-      case line_feed:
-        kit_.window_new_line();
-        break;
-      case carriage_return:
-        kit_.set_window_cursor(row, 0);
-        break;
-      default:
-        kit_.window_put_char(byte, attr_);
+      case line_feed: kit_.window_new_line(); break;
+      case carriage_return: kit_.set_window_cursor(row, 0); break;
+      default: kit_.window_put_char(byte, attr_);
     }
   }
 

@@ -16,18 +16,18 @@
 namespace tl {
 
 struct HelpReference {
-  std::string text;  // the name of the category it leads to
-  int row = 0;       // the unit count when it was met
-  int column = 0;    // the column count when its text began
+  std::string text;         // the name of the category it leads to
+  int row = 0;              // the unit count when it was met
+  int column = 0;           // the column count when its text began
   std::uint8_t letter = 0;  // quick-selection letter: the text's first character
 };
 
 // What one help display carries from line to line.
 struct HelpTextState {
-  TextAttr text_attr = 0;        // changed by escape sequences
-  bool reference_open = false;   // a caret opened a cross-reference
-  int unit_count = 0;            // units shown on this page: the row of the next
-  int column_count = 0;          // characters shown of the current unit
+  TextAttr text_attr = 0;                 // changed by escape sequences
+  bool reference_open = false;            // a caret opened a cross-reference
+  int unit_count = 0;                     // units shown on this page: the row of the next
+  int column_count = 0;                   // characters shown of the current unit
   std::vector<HelpReference> references;  // the page's, in the order met
 };
 

@@ -159,8 +159,7 @@ int FormInput::accept_here() { return accept(key::CtrlEnter) == form_accepted ? 
 
 // Enter goes on to the next field; on the last one it accepts the form.
 int FormInput::enter() {
-  if (current_ == last_field_index())
-    return accept(key::Enter) == form_accepted ? form_accepted : keep_reading;
+  if (current_ == last_field_index()) return accept(key::Enter) == form_accepted ? form_accepted : keep_reading;
   return next_field();
 }
 
@@ -449,8 +448,8 @@ int FormInput::field_on_nearest_row(int direction) const {
     const Field& field = fields_[static_cast<std::size_t>(index)];
     const int row_distance = (field.row - here.row) * direction;
     if (row_distance <= 0) continue;
-    const int column_distance =
-        column < field.column ? field.column - column : std::max(0, column - (field.column + field.width - 1));
+    const int column_distance = column < field.column ? field.column - column
+                                                      : std::max(0, column - (field.column + field.width - 1));
     if (best < 0 || row_distance < best_row_distance ||
         (row_distance == best_row_distance && column_distance < best_column_distance)) {
       best = index;

@@ -48,8 +48,8 @@ class FormInput {
   // padded with blanks) and a NUL; bytes beyond stay as they are. The field
   // is shown in the field attribute. False, and no field, when the buffer
   // cannot hold the width and the NUL or the mask is empty or unknown.
-  bool define_field(int row, int column, std::span<std::uint8_t> buffer, std::string_view mask,
-                    FieldEditMode mode, int help_category);
+  bool define_field(int row, int column, std::span<std::uint8_t> buffer, std::string_view mask, FieldEditMode mode,
+                    int help_category);
 
   // The hook (or none) and the variable that receives the key that ends a read.
   void set_key_hook(KeyHook hook, KeyCode& last_key);

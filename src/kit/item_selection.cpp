@@ -17,8 +17,8 @@ struct SelectionKey {
 };
 
 constexpr SelectionKey selection_keys[] = {
-    {key::Right, Move::Next},  {key::Left, Move::Previous}, {key::Down, Move::Down},   {key::Up, Move::Up},
-    {key::Home, Move::First},  {key::End, Move::Last},      {key::Enter, Move::Choose}, {key::Esc, Move::Leave},
+    {key::Right, Move::Next}, {key::Left, Move::Previous}, {key::Down, Move::Down},    {key::Up, Move::Up},
+    {key::Home, Move::First}, {key::End, Move::Last},      {key::Enter, Move::Choose}, {key::Esc, Move::Leave},
 };
 
 int middle(const SelectionItem& item) { return item.column + static_cast<int>(item.label.size()) / 2; }
@@ -43,7 +43,8 @@ int vertical_neighbour(std::span<const SelectionItem> items, int current, int di
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (items[i].row != target) continue;
     const int distance = std::abs(middle(items[i]) - wanted);
-    const bool further_right = distance == best_distance && items[i].column > items[static_cast<std::size_t>(best)].column;
+    const bool further_right = distance == best_distance &&
+                               items[i].column > items[static_cast<std::size_t>(best)].column;
     if (best_distance < 0 || distance < best_distance || further_right) {
       best = static_cast<int>(i);
       best_distance = distance;

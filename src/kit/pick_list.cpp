@@ -54,8 +54,8 @@ class PickList {
   // that begins with it.
   void move_bar(KeyCode key) {
     static constexpr KeyMove moves[] = {
-        {key::Up, &PickList::row_up},    {key::Down, &PickList::row_down}, {key::Left, &PickList::previous},
-        {key::Right, &PickList::next},   {key::Home, &PickList::first},    {key::End, &PickList::last},
+        {key::Up, &PickList::row_up},    {key::Down, &PickList::row_down},  {key::Left, &PickList::previous},
+        {key::Right, &PickList::next},   {key::Home, &PickList::first},     {key::End, &PickList::last},
         {key::PgUp, &PickList::page_up}, {key::PgDn, &PickList::page_down},
     };
     for (const KeyMove& entry : moves) {
@@ -165,16 +165,14 @@ class PickList {
 bool lay_out_pick_list(int area_width, int longest, PickListLayout& layout) {
   if (longest > area_width) return false;
   layout.width = longest;
-  layout.per_row =
-      std::max(1, (area_width - pick_list_reserved_columns) / (longest + pick_list_item_gap));
+  layout.per_row = std::max(1, (area_width - pick_list_reserved_columns) / (longest + pick_list_item_gap));
   const int spare = area_width - layout.per_row * longest;
   layout.gap = spare / (layout.per_row + 1);
   layout.margin = (spare % (layout.per_row + 1)) / 2;
   return true;
 }
 
-int pick_list(WindowKit& kit, const PickListSettings& settings, std::span<const std::string_view> entries,
-              int start) {
+int pick_list(WindowKit& kit, const PickListSettings& settings, std::span<const std::string_view> entries, int start) {
   if (entries.empty()) return pick_list_no_choice;
   std::size_t longest = 0;
   for (const std::string_view entry : entries) longest = std::max(longest, entry.size());
@@ -182,7 +180,8 @@ int pick_list(WindowKit& kit, const PickListSettings& settings, std::span<const 
   const int frame = has_frame(settings.style) ? 1 : 0;
   const int area_width = settings.right - settings.left + 1 - 2 * frame;
   PickListLayout layout;
-  if (longest > static_cast<std::size_t>(area_width) || !lay_out_pick_list(area_width, static_cast<int>(longest), layout))
+  if (longest > static_cast<std::size_t>(area_width) ||
+      !lay_out_pick_list(area_width, static_cast<int>(longest), layout))
     return pick_list_no_choice;
   if (!kit.open_window(Rect{settings.top, settings.left, settings.bottom, settings.right}, settings.style,
                        settings.border_attr, settings.entry_attr))

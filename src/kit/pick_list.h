@@ -45,7 +45,6 @@ bool lay_out_pick_list(int area_width, int longest, PickListLayout& layout);
 // returns the index of the entry chosen with Enter or a click, or -1 for
 // Esc, an entry wider than the area or a window that cannot be opened. The
 // window is closed again before the list returns.
-int pick_list(WindowKit& kit, const PickListSettings& settings, std::span<const std::string_view> entries,
-              int start);
+int pick_list(WindowKit& kit, const PickListSettings& settings, std::span<const std::string_view> entries, int start);
 
 }  // namespace tl

@@ -80,7 +80,8 @@ bool WindowKit::set_title(std::string_view title, TitlePosition position, TextAt
   else
     column = inner_left + inner_width - length;
   for (int i = 0; i < length; ++i)
-    machine_.screen().put(window->rect.top, column + i, static_cast<std::uint8_t>(title[static_cast<std::size_t>(i)]), attr);
+    machine_.screen().put(window->rect.top, column + i, static_cast<std::uint8_t>(title[static_cast<std::size_t>(i)]),
+                          attr);
   return true;
 }
 

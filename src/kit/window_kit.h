@@ -30,19 +30,33 @@ enum class BorderStyle : int {
 constexpr bool is_border_style(BorderStyle style) {
   return static_cast<int>(style) >= 0 && static_cast<int>(style) <= static_cast<int>(BorderStyle::None);
 }
-constexpr bool has_frame(BorderStyle style) {
-  return is_border_style(style) && style != BorderStyle::None;
-}
+constexpr bool has_frame(BorderStyle style) { return is_border_style(style) && style != BorderStyle::None; }
 
 // The thirteen characters of each frame style: top-left, top, top-right,
 // left, right, bottom-left, bottom, bottom-right, cross, left tee, right tee,
 // top tee, bottom tee.
-enum BorderPart { TopLeft, Top, TopRight, LeftSide, RightSide, BottomLeft, Bottom, BottomRight, Cross, LeftTee, RightTee, TopTee, BottomTee };
+enum BorderPart {
+  TopLeft,
+  Top,
+  TopRight,
+  LeftSide,
+  RightSide,
+  BottomLeft,
+  Bottom,
+  BottomRight,
+  Cross,
+  LeftTee,
+  RightTee,
+  TopTee,
+  BottomTee
+};
 inline constexpr std::array<std::array<std::uint8_t, 13>, 5> border_characters = {{
     {0xDA, 0xC4, 0xBF, 0xB3, 0xB3, 0xC0, 0xC4, 0xD9, 0xC5, 0xC3, 0xB4, 0xC2, 0xC1},  // single line
     {0xC9, 0xCD, 0xBB, 0xBA, 0xBA, 0xC8, 0xCD, 0xBC, 0xCE, 0xCC, 0xB9, 0xCB, 0xCA},  // double line
-    {0xD6, 0xC4, 0xB7, 0xBA, 0xBA, 0xD3, 0xC4, 0xBD, 0xD7, 0xC7, 0xB6, 0xD2, 0xD0},  // single horizontal, double vertical
-    {0xD5, 0xCD, 0xB8, 0xB3, 0xB3, 0xD4, 0xCD, 0xBE, 0xD8, 0xC6, 0xB5, 0xD1, 0xCF},  // double horizontal, single vertical
+    {0xD6, 0xC4, 0xB7, 0xBA, 0xBA, 0xD3, 0xC4, 0xBD, 0xD7, 0xC7, 0xB6, 0xD2,
+     0xD0},  // single horizontal, double vertical
+    {0xD5, 0xCD, 0xB8, 0xB3, 0xB3, 0xD4, 0xCD, 0xBE, 0xD8, 0xC6, 0xB5, 0xD1,
+     0xCF},  // double horizontal, single vertical
     {0xDC, 0xDC, 0xDC, 0xDD, 0xDE, 0xDF, 0xDF, 0xDF, 0xDD, 0xDD, 0xDD, 0xDD, 0xDD},  // half blocks
 }};
 
@@ -188,7 +202,7 @@ class WindowKit {
     int row = 0;              // the window cursor, interior coordinates
     int column = 0;
     int help_category = 0;
-    int cursor_row_before;    // the hardware cursor when the window opened
+    int cursor_row_before;  // the hardware cursor when the window opened
     int cursor_column_before;
   };
 

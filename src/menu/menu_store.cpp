@@ -59,12 +59,9 @@ std::optional<std::string> keep_unsaved_text(DosServices& dos, const MenuStore& 
 std::string store_not_written_text(DosServices& dos, const FileFault& fault) {
   const std::string store = dos.describe_file(menu_store_file_name);
   switch (fault.problem) {
-    case FileProblem::Locked:
-      return store + " is locked by another program";
-    case FileProblem::Changed:
-      return store + " was changed by another program since this run read it";
-    default:
-      return "cannot write " + store + (fault.reason.empty() ? "" : ": " + fault.reason);
+    case FileProblem::Locked: return store + " is locked by another program";
+    case FileProblem::Changed: return store + " was changed by another program since this run read it";
+    default: return "cannot write " + store + (fault.reason.empty() ? "" : ": " + fault.reason);
   }
 }
 
@@ -151,7 +148,8 @@ void save_menu_store(WindowKit& kit, MenuStore& store) {
 }
 
 void build_entry_table(MenuStore& store) {
-  for (int i = 0; i < menu_entry_count; ++i) store.entries[static_cast<std::size_t>(i)] = &store.slots[static_cast<std::size_t>(i)];
+  for (int i = 0; i < menu_entry_count; ++i)
+    store.entries[static_cast<std::size_t>(i)] = &store.slots[static_cast<std::size_t>(i)];
   store.entries[menu_entry_count] = nullptr;
 }
 

@@ -31,14 +31,14 @@ TEST_P(PathBatch, HoldsThePathExactlyWithNoLineEnd) {
   EXPECT_EQ(vm.screen.cursor_column(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, PathBatch,
-    ::testing::Values(BatchCase{"TwoDirectories", "C:\\DOS;C:\\BIN", "@PATH=C:\\DOS;C:\\BIN"},
-                      BatchCase{"Empty", "", "@PATH="},
-                      BatchCase{"LowerCaseKept", "c:\\lower case", "@PATH=c:\\lower case"},
-                      BatchCase{"HundredAndFiftyBlanks", std::string(150, ' '), "@PATH=" + std::string(150, ' ')},
-                      BatchCase{"BytesAbove0x7F", "C:\\\x82\xFF", "@PATH=C:\\\x82\xFF"}),
-    testing::case_name);
+INSTANTIATE_TEST_SUITE_P(Paths, PathBatch,
+                         ::testing::Values(BatchCase{"TwoDirectories", "C:\\DOS;C:\\BIN", "@PATH=C:\\DOS;C:\\BIN"},
+                                           BatchCase{"Empty", "", "@PATH="},
+                                           BatchCase{"LowerCaseKept", "c:\\lower case", "@PATH=c:\\lower case"},
+                                           BatchCase{"HundredAndFiftyBlanks", std::string(150, ' '),
+                                                     "@PATH=" + std::string(150, ' ')},
+                                           BatchCase{"BytesAbove0x7F", "C:\\\x82\xFF", "@PATH=C:\\\x82\xFF"}),
+                         testing::case_name);
 
 // Console output is not drawing: a run that only wrote text leaves it, and
 // the cursor, where they were.

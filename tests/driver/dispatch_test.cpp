@@ -16,24 +16,20 @@ struct DispatchCase {
 
 class DispatchOrder : public ::testing::TestWithParam<DispatchCase> {};
 
-TEST_P(DispatchOrder, FirstMatchingTestWins) {
-  EXPECT_EQ(recognise_command(GetParam().argument), GetParam().command);
-}
+TEST_P(DispatchOrder, FirstMatchingTestWins) { EXPECT_EQ(recognise_command(GetParam().argument), GetParam().command); }
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, DispatchOrder,
     ::testing::Values(
         // "?" wins over everything and is tested before the argument changes.
-        DispatchCase{"QuestionMark", "?", Command::Usage},
-        DispatchCase{"SlashQuestionMark", "/?", Command::Usage},
+        DispatchCase{"QuestionMark", "?", Command::Usage}, DispatchCase{"SlashQuestionMark", "/?", Command::Usage},
         DispatchCase{"PathWithAQuestionMark", "c:\\dos?", Command::Usage},
         DispatchCase{"InfoWithAQuestionMark", "/info?", Command::Usage},
         // Options in any case, found anywhere in the argument.
         DispatchCase{"InfoInLowerCase", "/info", Command::InfoPages},
         DispatchCase{"InfoInsideAWord", "x/Info", Command::InfoPages},
         DispatchCase{"SizeAlthoughItHoldsS", "/size", Command::SizeReport},
-        DispatchCase{"QuickEdit", "/q", Command::QuickEdit},
-        DispatchCase{"ShowPath", "/s", Command::ShowPath},
+        DispatchCase{"QuickEdit", "/q", Command::QuickEdit}, DispatchCase{"ShowPath", "/s", Command::ShowPath},
         DispatchCase{"ShowPathBeforeTheEditor", "/E/S", Command::ShowPath},
         // A path holding an option runs the option.
         DispatchCase{"PathHoldingShowPath", "c:\\dos;/s", Command::ShowPath},
@@ -43,13 +39,11 @@ INSTANTIATE_TEST_SUITE_P(
         // An option written together with a directory is a new path.
         DispatchCase{"AppendWrittenWithItsDirectory", "/ac:\\bin", Command::SetNewPath},
         DispatchCase{"EditorWithASemicolon", "/E;", Command::SetNewPath},
-        DispatchCase{"Append", "/a", Command::AppendDirectory},
-        DispatchCase{"Delete", "/d", Command::DeleteDirectory},
+        DispatchCase{"Append", "/a", Command::AppendDirectory}, DispatchCase{"Delete", "/d", Command::DeleteDirectory},
         DispatchCase{"AppendBeforeDelete", "/A/D", Command::AppendDirectory},
         DispatchCase{"MenuEditor", "/e", Command::MenuEditor},
         DispatchCase{"WordWithoutAnOption", "UTILS", Command::PathMenu},
-        DispatchCase{"UnknownOption", "/X", Command::PathMenu},
-        DispatchCase{"NoArgument", "", Command::PathMenu}),
+        DispatchCase{"UnknownOption", "/X", Command::PathMenu}, DispatchCase{"NoArgument", "", Command::PathMenu}),
     testing::case_name);
 
 // Where the slash separates directories, an argument is read for options

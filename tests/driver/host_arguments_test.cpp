@@ -31,29 +31,29 @@ TEST_P(HostWords, AreTheHostsOwnOptionsOrTheDosCommandLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostWords,
-    ::testing::Values(
-        HostWordsCase{"Help", {"--help"}, true, false, ""}, HostWordsCase{"ShortHelp", {"-h"}, true, false, ""},
-        HostWordsCase{"HelpWithMoreWords", {"--help", "/A"}, true, false, ""},
-        HostWordsCase{"Version", {"--version"}, false, true, ""},
-        HostWordsCase{"VersionWithMoreWords", {"--version", "/S"}, false, true, ""},
-        // Only the whole command argument, in exactly these letters; any
-        // other that begins with "-" is an option the program does not have.
-        HostWordsCase{"HelpInCapitals", {"--HELP"}, false, false, "--HELP"},
-        HostWordsCase{"ShortHelpInCapitals", {"-H"}, false, false, "-H"},
-        HostWordsCase{"LongerWord", {"--helpful"}, false, false, "--helpful"},
-        HostWordsCase{"ShortOption", {"-V"}, false, false, "-V"},
-        HostWordsCase{"ShortOptionBeforeADirectory", {"-a", "/x"}, false, false, "-a"},
-        HostWordsCase{"DashAlone", {"-"}, false, false, "-"},
-        // The directory argument is never looked at.
-        HostWordsCase{"HelpAsTheDirectory", {"/A", "--help"}, false, false, ""},
-        HostWordsCase{"VersionAsTheDirectory", {"/D", "--version"}, false, false, ""},
-        HostWordsCase{"DashAsTheDirectory", {"/A", "-x"}, false, false, ""},
-        HostWordsCase{"DosOption", {"/S"}, false, false, ""},
-        HostWordsCase{"DashInsideAPath", {"/opt/a-b/bin"}, false, false, ""},
-        HostWordsCase{"NoWords", {}, false, false, ""},
-        HostWordsCase{"Undo", {"--undo"}, false, false, "", true},
-        HostWordsCase{"UndoInCapitals", {"--UNDO"}, false, false, "--UNDO"},
-        HostWordsCase{"UndoAsTheDirectory", {"/A", "--undo"}, false, false, ""}),
+    ::testing::Values(HostWordsCase{"Help", {"--help"}, true, false, ""},
+                      HostWordsCase{"ShortHelp", {"-h"}, true, false, ""},
+                      HostWordsCase{"HelpWithMoreWords", {"--help", "/A"}, true, false, ""},
+                      HostWordsCase{"Version", {"--version"}, false, true, ""},
+                      HostWordsCase{"VersionWithMoreWords", {"--version", "/S"}, false, true, ""},
+                      // Only the whole command argument, in exactly these letters; any
+                      // other that begins with "-" is an option the program does not have.
+                      HostWordsCase{"HelpInCapitals", {"--HELP"}, false, false, "--HELP"},
+                      HostWordsCase{"ShortHelpInCapitals", {"-H"}, false, false, "-H"},
+                      HostWordsCase{"LongerWord", {"--helpful"}, false, false, "--helpful"},
+                      HostWordsCase{"ShortOption", {"-V"}, false, false, "-V"},
+                      HostWordsCase{"ShortOptionBeforeADirectory", {"-a", "/x"}, false, false, "-a"},
+                      HostWordsCase{"DashAlone", {"-"}, false, false, "-"},
+                      // The directory argument is never looked at.
+                      HostWordsCase{"HelpAsTheDirectory", {"/A", "--help"}, false, false, ""},
+                      HostWordsCase{"VersionAsTheDirectory", {"/D", "--version"}, false, false, ""},
+                      HostWordsCase{"DashAsTheDirectory", {"/A", "-x"}, false, false, ""},
+                      HostWordsCase{"DosOption", {"/S"}, false, false, ""},
+                      HostWordsCase{"DashInsideAPath", {"/opt/a-b/bin"}, false, false, ""},
+                      HostWordsCase{"NoWords", {}, false, false, ""},
+                      HostWordsCase{"Undo", {"--undo"}, false, false, "", true},
+                      HostWordsCase{"UndoInCapitals", {"--UNDO"}, false, false, "--UNDO"},
+                      HostWordsCase{"UndoAsTheDirectory", {"/A", "--undo"}, false, false, ""}),
     testing::case_name);
 
 TEST(HostWords, CarryTheHostsSeparatorToTheDispatch) {
@@ -109,9 +109,8 @@ TEST(HostOptions, HelpNamesEveryCommandOnOneScreen) {
       EXPECT_LE(line.size(), 79u) << line;
       for (const char c : line) EXPECT_TRUE(c >= ' ' && c <= '~') << line;
     }
-    for (const char* command : {"PATH", "/A DIR", "/D DIR", "/Q", "/E", "/S ", "/SIZE", "/INFO", "/?",
-                                "--undo", "--export", "--import FILE", "--use N", "--check [N]", "--version",
-                                "--help"})
+    for (const char* command : {"PATH", "/A DIR", "/D DIR", "/Q", "/E", "/S ", "/SIZE", "/INFO", "/?", "--undo",
+                                "--export", "--import FILE", "--use N", "--check [N]", "--version", "--help"})
       EXPECT_NE(text.find(std::string("  tl ") + command), std::string::npos) << command;
   }
   EXPECT_NE(host_help_text(DirectorySeparator::Slash).find("';' or '/'"), std::string::npos);

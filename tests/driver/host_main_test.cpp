@@ -32,7 +32,8 @@ TEST(RunOnHost, TellsTheHostOfAFaultAndPutsItsMessageOnStandardErrorAsOneLine) {
   vm.dos.full_screen = false;
   testing::internal::CaptureStderr();
   EXPECT_EQ(run_on_host(vm, HostCommandLine{{"/Q"}, false}), 2);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "tl: this screen needs a terminal of at least 80 columns and 24 rows\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "tl: this screen needs a terminal of at least 80 columns and 24 rows\n");
   EXPECT_EQ(vm.finishes, 1);
   EXPECT_TRUE(vm.finished_with_fault);
 }

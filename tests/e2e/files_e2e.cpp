@@ -114,8 +114,10 @@ TEST_F(AsOrdinaryUser, AReadOnlyStoreIsNotChangedByF10AndTheSaveFailureIsShown) 
   terminal().send_keys({"Space"});
   EXPECT_EQ(terminal().wait_for_exit(), 2);
   EXPECT_TRUE(shows(terminal(), "tl: the stored paths were not saved: cannot write " +
-                                    (terminal().drive() / "PATH.CFG").string() + ": Permission denied; the editor's "
-                                    "text is kept in " + (terminal().drive() / "PATH.CFG.unsaved").string()));
+                                    (terminal().drive() / "PATH.CFG").string() +
+                                    ": Permission denied; the editor's "
+                                    "text is kept in " +
+                                    (terminal().drive() / "PATH.CFG.unsaved").string()));
   EXPECT_EQ(slurp(terminal().drive() / "PATH.CFG"), store);
   EXPECT_EQ(fs::status(terminal().drive() / "PATH.CFG").permissions(), read_only);
   EXPECT_EQ(slurp(terminal().drive() / "PATH.CFG.unsaved"), "X:\\NEW\n" + std::string(19, '\n'));
@@ -162,7 +164,9 @@ TEST_F(FilesInTerminal, UsersFilesGoToTheConfigFolderUnlessTheHomeHoldsAStore) {
   fs::create_directories(fresh);
   fs::create_directories(earlier);
   write_file(earlier / "PATH.CFG", editor_store({"/from/earlier"}));
-  const auto unset_drive = [](const fs::path& home) { return "TRELVANE_DRIVE= HOME=" + e2e::shell_quote(home.string()); };
+  const auto unset_drive = [](const fs::path& home) {
+    return "TRELVANE_DRIVE= HOME=" + e2e::shell_quote(home.string());
+  };
 
   terminal.start_tl("", unset_drive(fresh));
   ASSERT_TRUE(terminal.wait_for_text(editor_title));
@@ -220,8 +224,9 @@ TEST_F(FilesInTerminal, NamedPipesAndTerminalsNeverHoldTheProgram) {
 }
 
 TEST_F(FilesInTerminal, TheQuickEditHandsOnAPathOf160CharactersWhole) {
-  const std::string path = "/home/user/.local/bin;/usr/local/sbin;/usr/local/bin;/usr/sbin;/usr/bin;/sbin;/bin;"
-                           "/usr/games;/usr/local/games;/home/user/.cargo/bin;/opt/toolkits/bin;/snap/bin";
+  const std::string path =
+      "/home/user/.local/bin;/usr/local/sbin;/usr/local/bin;/usr/sbin;/usr/bin;/sbin;/bin;"
+      "/usr/games;/usr/local/games;/home/user/.cargo/bin;/opt/toolkits/bin;/snap/bin";
   ASSERT_EQ(path.size(), 160u);
   TmuxTerminal terminal;
   terminal.start_tl("/Q", "PATH=" + e2e::shell_quote(path));
@@ -306,8 +311,8 @@ TEST_F(FilesInTerminal, AStoreLockedByAnotherAccountIsNotWaitedForLong) {
   EXPECT_EQ(terminal.wait_for_exit(std::chrono::seconds(3)), 2);
   EXPECT_LT(std::chrono::steady_clock::now() - saved_at, std::chrono::seconds(3));
   const fs::path kept = terminal.drive() / "PATH.CFG.unsaved";
-  EXPECT_TRUE(shows(terminal, "PATH.CFG is locked by another program; the editor's text is kept in " +
-                                  kept.string() + " (tl --import " + kept.string() + " saves it)"));
+  EXPECT_TRUE(shows(terminal, "PATH.CFG is locked by another program; the editor's text is kept in " + kept.string() +
+                                  " (tl --import " + kept.string() + " saves it)"));
   EXPECT_EQ(terminal.terminal_mode(), mode_before);
   EXPECT_TRUE(terminal.cursor_visible());
   EXPECT_FALSE(terminal.mouse_reporting());
@@ -381,8 +386,14 @@ TEST(FilesDetached, MessagesShowTheControlsOfTheNamesTheyCarry) {
   } names[] = {
       {"a window title", "t\x1b]0;owned\x07", "t\\x1B]0;owned\\x07"},
       {"a cursor report", "r\x1b[6n", "r\\x1B[6n"},
-      {"a raw C1 CSI", "c\x9b" "6n", "c\\x9B6n"},
-      {"U+009B", "u\xc2\x9b" "6n", "u\\xC2\\x9B6n"},
+      {"a raw C1 CSI",
+       "c\x9b"
+       "6n",
+       "c\\x9B6n"},
+      {"U+009B",
+       "u\xc2\x9b"
+       "6n",
+       "u\\xC2\\x9B6n"},
   };
   // Whether the message reached standard error as one line with no control
   // but its end, no C1 byte and no C1 letter.
@@ -444,9 +455,10 @@ TEST(FilesDetached, APlantedLinkInPlaceOfTheBatchFileIsRefused) {
   fs::create_directory(base / "runtime");
   fs::permissions(base / "runtime", fs::perms::all | fs::perms::sticky_bit);
   fs::create_symlink(base / "victim.txt", base / "runtime" / "trelvane-1.bat");
-  const auto result = e2e::run_detached({"/A", "/opt/x"}, {{"TRELVANE_DRIVE", base.string()},
-                                                           {"TRELVANE_BATCH", (base / "runtime" / "trelvane-1.bat").string()},
-                                                           {"PATH", "/bin"}});
+  const auto result =
+      e2e::run_detached({"/A", "/opt/x"}, {{"TRELVANE_DRIVE", base.string()},
+                                           {"TRELVANE_BATCH", (base / "runtime" / "trelvane-1.bat").string()},
+                                           {"PATH", "/bin"}});
   EXPECT_EQ(result.exit_code, 2);
   EXPECT_NE(result.standard_error.find("tl: cannot write the batch file " + (base / "runtime").string() +
                                        "/trelvane-1.bat: a symbolic link, which is not followed there"),

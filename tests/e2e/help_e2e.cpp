@@ -37,14 +37,16 @@ void expect_the_path_menus_help(TmuxTerminal& terminal) {
 
 std::string cell_text(const std::vector<std::vector<e2e::TerminalCell>>& cells, int row, int column, int length) {
   std::string text;
-  for (int i = 0; i < length; ++i) text += cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column + i)].glyph;
+  for (int i = 0; i < length; ++i)
+    text += cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column + i)].glyph;
   return text;
 }
 
 // The cells from row 2 down. The shell's command line above them wraps onto
 // row 1, under the help window; the terminal cannot be asked what it shows
 // there, so a cell the program never drew comes back blank.
-bool same_cells(const std::vector<std::vector<e2e::TerminalCell>>& a, const std::vector<std::vector<e2e::TerminalCell>>& b) {
+bool same_cells(const std::vector<std::vector<e2e::TerminalCell>>& a,
+                const std::vector<std::vector<e2e::TerminalCell>>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t row = 2; row < a.size(); ++row) {
     if (a[row].size() != b[row].size()) return false;

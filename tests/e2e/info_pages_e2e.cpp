@@ -14,8 +14,8 @@ namespace {
 
 using e2e::slurp;
 
-using e2e::TmuxTerminal;
 using e2e::glyphs;
+using e2e::TmuxTerminal;
 namespace fs = std::filesystem;
 
 using namespace e2e::xterm_colour;
@@ -48,10 +48,11 @@ TEST_F(InfoPagesInTerminal, BackgroundPagesAndEsc) {
   // PgUp: page 1 at rows 7 to 16, its title between two light vertical lines.
   terminal.send_keys({"PageUp"});
   ASSERT_TRUE(terminal.wait_for_text(page_1_title));
-  EXPECT_EQ(terminal.row_text(7),
-            glyphs("\xD6" + std::string(13, '\xC4') + "\xB3" + page_1_title + "\xB3" + std::string(13, '\xC4') + "\xB7"));
+  EXPECT_EQ(terminal.row_text(7), glyphs("\xD6" + std::string(13, '\xC4') + "\xB3" + page_1_title + "\xB3" +
+                                         std::string(13, '\xC4') + "\xB7"));
   EXPECT_EQ(terminal.row_text(16), glyphs("\xD3" + std::string(78, '\xC4') + "\xBD"));
-  EXPECT_EQ(terminal.row_text(8).substr(0, glyphs("\xBA   The SET and PATH").size()), glyphs("\xBA   The SET and PATH"));
+  EXPECT_EQ(terminal.row_text(8).substr(0, glyphs("\xBA   The SET and PATH").size()),
+            glyphs("\xBA   The SET and PATH"));
   screen = terminal.cells();
   EXPECT_EQ(screen[7][0].foreground, yellow);
   EXPECT_EQ(screen[7][0].background, blue);

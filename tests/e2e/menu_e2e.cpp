@@ -32,7 +32,8 @@ std::string padded(const std::string& text, std::size_t width) {
 std::string cell_text(TmuxTerminal& terminal, int row, int column, int length) {
   const auto cells = terminal.cells();
   std::string text;
-  for (int i = 0; i < length; ++i) text += cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column + i)].glyph;
+  for (int i = 0; i < length; ++i)
+    text += cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column + i)].glyph;
   return text;
 }
 
@@ -80,16 +81,16 @@ TEST_F(MenuInTerminal, TheEditorSavesWhatWasTypedWithF10) {
   write_file(terminal.drive() / "PATH.CFG", editor_store({"C:\\DOS", "C:\\UTIL"}));
   terminal.start_tl("/e");
   ASSERT_TRUE(terminal.wait_for_text("C:\\UTIL"));
-  terminal.send_text("D:\\NEW");       // replaces field 1
+  terminal.send_text("D:\\NEW");        // replaces field 1
   terminal.send_keys({"Down", "End"});  // field 2, after its text
   terminal.send_text(";X");
-  terminal.send_keys({"Tab", "C-y"});   // field 3 and every later one blank
+  terminal.send_keys({"Tab", "C-y"});  // field 3 and every later one blank
   ASSERT_TRUE(terminal.wait_for_text("C:\\UTIL;X"));
-  terminal.send_keys({"C-End"});        // the last position of field 20
+  terminal.send_keys({"C-End"});  // the last position of field 20
   terminal.send_text("Z");
-  terminal.send_keys({"C-Home"});       // the start of field 1
+  terminal.send_keys({"C-Home"});  // the start of field 1
   terminal.send_text("Q");
-  terminal.send_keys({"C-Right"});      // no further word: field 2's first word
+  terminal.send_keys({"C-Right"});  // no further word: field 2's first word
   terminal.send_text("Y");
   terminal.send_keys({"End", "BSpace"});
   ASSERT_TRUE(terminal.wait_for_text("Y:\\UTIL; "));

@@ -52,9 +52,9 @@ TEST_F(TerminalGivenBack, EverySignalThatEndsTheProgramGivesTheTerminalBackAndCl
     int number;
   };
   const Case cases[] = {
-      {"TERM", SIGTERM},     {"USR1", SIGUSR1}, {"USR2", SIGUSR2},   {"ALRM", SIGALRM},     {"XCPU", SIGXCPU},
-      {"VTALRM", SIGVTALRM}, {"PROF", SIGPROF}, {"IO", SIGIO},       {"PWR", SIGPWR},       {"STKFLT", SIGSTKFLT},
-      {"SYS", SIGSYS},       {"TRAP", SIGTRAP}, {"QUIT", SIGQUIT},   {"RTMIN", SIGRTMIN},   {"RTMAX", SIGRTMAX},
+      {"TERM", SIGTERM},     {"USR1", SIGUSR1}, {"USR2", SIGUSR2}, {"ALRM", SIGALRM},   {"XCPU", SIGXCPU},
+      {"VTALRM", SIGVTALRM}, {"PROF", SIGPROF}, {"IO", SIGIO},     {"PWR", SIGPWR},     {"STKFLT", SIGSTKFLT},
+      {"SYS", SIGSYS},       {"TRAP", SIGTRAP}, {"QUIT", SIGQUIT}, {"RTMIN", SIGRTMIN}, {"RTMAX", SIGRTMAX},
   };
   TmuxTerminal terminal;
   const std::string store = editor_store({"C:\\DOS"});
@@ -75,9 +75,8 @@ TEST_F(TerminalGivenBack, EverySignalThatEndsTheProgramGivesTheTerminalBackAndCl
     EXPECT_EQ(terminal.wait_for_exit(), 128 + signal.number);
     // Cleared, the cursor at the top: what the shell says of the signal and
     // its prompt stand at the top, not inside the window.
-    EXPECT_TRUE(terminal.wait_until([&] {
-      return terminal.row_text(0).rfind("$ ", 0) == 0 || terminal.row_text(1).rfind("$ ", 0) == 0;
-    }));
+    EXPECT_TRUE(terminal.wait_until(
+        [&] { return terminal.row_text(0).rfind("$ ", 0) == 0 || terminal.row_text(1).rfind("$ ", 0) == 0; }));
     EXPECT_FALSE(shows_a_window(terminal));
     expect_given_back(terminal, mode_before);
     EXPECT_EQ(slurp(terminal.drive() / "PATH.CFG"), store);
@@ -168,8 +167,7 @@ TEST_F(TerminalGivenBack, AResizeBelow80x25AndBackShowsExactlyTheCellsTheProgram
   terminal.send_keys({"Up", "Down"});  // read while too small; shown once it is large enough
   terminal.resize(80, 25);
   ASSERT_TRUE(terminal.wait_until([&] { return terminal.cursor_row() == 4; }));
-  EXPECT_TRUE(terminal.wait_until([&] { return region(terminal, 1, 2, 23, 77) == window; }))
-      << terminal.screen_text();
+  EXPECT_TRUE(terminal.wait_until([&] { return region(terminal, 1, 2, 23, 77) == window; })) << terminal.screen_text();
   // Around the window the terminal was cleared: nothing the shell had shown
   // is left half wrapped there.
   const auto cells = terminal.cells();

@@ -16,8 +16,8 @@
 
 namespace {
 
-using e2e::slurp;
 using e2e::shell_quote;
+using e2e::slurp;
 
 using e2e::TmuxTerminal;
 namespace fs = std::filesystem;
@@ -27,7 +27,6 @@ using namespace e2e::xterm_colour;
 
 class SizeReportInTerminal : public e2e::InTerminal {
  protected:
-
   // A memory image of the program at 1000 whose parent, the primary command
   // processor at 0A00, names 3000 as its environment (A=1 and B=22 in 160
   // bytes); the block behind the processor, at 0B01, holds A=1 in 320.
@@ -108,8 +107,7 @@ TEST_F(SizeReportInTerminal, BuiltMachineHoldsTheProgramsEnvironment) {
   const std::size_t size = std::max<std::size_t>(160, (used + 15) / 16 * 16);
   EXPECT_NE(terminal.row_text(8).find("Size of environment       = " + std::to_string(size) + " bytes"),
             std::string::npos);
-  EXPECT_NE(terminal.row_text(9).find("Used bytes                = " + std::to_string(used) + " "),
-            std::string::npos);
+  EXPECT_NE(terminal.row_text(9).find("Used bytes                = " + std::to_string(used) + " "), std::string::npos);
   EXPECT_NE(terminal.row_text(10).find("Free bytes                = " + std::to_string(size - used) + " "),
             std::string::npos);
   EXPECT_NE(terminal.row_text(6).find("PATH = " + std::string(55, ' ')), std::string::npos) << "no PATH";

@@ -138,8 +138,8 @@ TEST_F(WrapperInTerminal, ABareRunOnATerminalSaysHowToGetTheWrapper) {
   TmuxTerminal terminal(runtime.environment());
   terminal.start_tl("/A /x", "SHELL=/bin/bash");
   ASSERT_EQ(terminal.wait_for_exit(), 0);
-  const std::string hint = "tl: the new PATH is in " + (terminal.drive() / "do.bat").string() +
-                           ", but no shell will read it: ";
+  const std::string hint =
+      "tl: the new PATH is in " + (terminal.drive() / "do.bat").string() + ", but no shell will read it: ";
   ASSERT_TRUE(terminal.wait_until([&] { return unwrapped(terminal).find(hint) != std::string::npos; }))
       << terminal.screen_text();
   EXPECT_NE(unwrapped(terminal).find("add \". " + std::string(TRELVANE_BUILD_WRAPPER) + "\" to ~/.bashrc"),
@@ -161,7 +161,8 @@ TEST_F(WrapperInTerminal, ABareRunOnATerminalSaysHowToGetTheWrapper) {
 TEST_F(WrapperInTerminal, PathChosenInTheMenuReachesTheShellWithoutPaddingAndRunsNothing) {
   RuntimeFolder runtime;
   TmuxTerminal terminal(runtime.environment());
-  write_file(terminal.drive() / "PATH.CFG", editor_store({"/opt/menu/bin;/usr/bin;/bin", "/x;$(touch pwned);`touch pwned2`"}));
+  write_file(terminal.drive() / "PATH.CFG",
+             editor_store({"/opt/menu/bin;/usr/bin;/bin", "/x;$(touch pwned);`touch pwned2`"}));
   terminal.type_line(". " + shell_quote(TRELVANE_BUILD_WRAPPER));
   const Shell& sh = shell_named("dash");
   std::string path;
@@ -211,11 +212,14 @@ class InstalledWrapperInShell : public e2e::InTerminal, public ::testing::WithPa
     fs::create_directories(elsewhere_);
     terminal_->type_line(shell_->start);
     // A prompt of its own tells when the shell reads the next line.
-    const std::string prompt = GetParam() == "fish" ? "function fish_prompt; printf '" + std::string(prompt_text) + "'; end"
-                                                    : "PS1='" + std::string(prompt_text) + "'";
+    const std::string prompt = GetParam() == "fish"
+                                   ? "function fish_prompt; printf '" + std::string(prompt_text) + "'; end"
+                                   : "PS1='" + std::string(prompt_text) + "'";
     terminal_->type_line(prompt + "; " + shell_->source + shell_quote(wrapper_.string()) + "; cd " +
-                         shell_quote(elsewhere_.string()) + "; echo ready > " + shell_quote((base_ / "ready").string()));
-    ASSERT_TRUE(terminal_->wait_until([&] { return !slurp(base_ / "ready").empty(); }, 10s)) << terminal_->screen_text();
+                         shell_quote(elsewhere_.string()) + "; echo ready > " +
+                         shell_quote((base_ / "ready").string()));
+    ASSERT_TRUE(terminal_->wait_until([&] { return !slurp(base_ / "ready").empty(); }, 10s))
+        << terminal_->screen_text();
     terminal_->type_line("clear");
   }
 
@@ -251,8 +255,8 @@ class InstalledWrapperInShell : public e2e::InTerminal, public ::testing::WithPa
 };
 
 TEST_P(InstalledWrapperInShell, KnowsItsProgramAndChangesThePathFromAnotherDirectory) {
-  for (const fs::path& installed : {prefix_ / "bin" / "tl", share_ / "tl.sh", share_ / "tl.fish",
-                                    prefix_ / "share" / "man" / "man1" / "tl.1"})
+  for (const fs::path& installed :
+       {prefix_ / "bin" / "tl", share_ / "tl.sh", share_ / "tl.fish", prefix_ / "share" / "man" / "man1" / "tl.1"})
     EXPECT_TRUE(fs::exists(installed)) << installed;
   EXPECT_NE(slurp(wrapper_).find(shell_quote((prefix_ / "bin" / "tl").string())), std::string::npos);
   EXPECT_NE(slurp(wrapper_).find(shell_quote(share_.string())), std::string::npos);
@@ -279,7 +283,8 @@ TEST_P(InstalledWrapperInShell, F1InThePathMenuFindsTheInstalledHelp) {
   EXPECT_EQ(screen.find("Help file not found"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("Help category not found"), std::string::npos) << screen;
   terminal_->send_keys({"Escape"});
-  ASSERT_TRUE(terminal_->wait_until([&] { return terminal_->screen_text().find("[ Help ]") == std::string::npos; }, 5s));
+  ASSERT_TRUE(
+      terminal_->wait_until([&] { return terminal_->screen_text().find("[ Help ]") == std::string::npos; }, 5s));
   terminal_->send_keys({"Escape"});
   ASSERT_TRUE(terminal_->wait_until([&] { return !slurp(code_file).empty(); }, 5s));
   EXPECT_EQ(slurp(code_file), "0\n");
@@ -295,13 +300,13 @@ TEST_P(InstalledWrapperInShell, TwoRunsAtOnceEachGetTheirOwnResult) {
   ASSERT_TRUE(terminal_->wait_for_text(path_menu_keys, 10s)) << terminal_->screen_text();
 
   const fs::path b_path = base_ / "b-path";
-  const std::string b_script = shell_->source + shell_quote(wrapper_.string()) + "; tl /A /b; printf '%s' \"$PATH\" > " +
-                               shell_quote(b_path.string());
+  const std::string b_script = shell_->source + shell_quote(wrapper_.string()) +
+                               "; tl /A /b; printf '%s' \"$PATH\" > " + shell_quote(b_path.string());
   const std::string b_shell = GetParam() == "fish" ? "fish --no-config" : GetParam() == "zsh" ? "zsh -f" : GetParam();
   const std::string b_command = "env -i HOME=" + shell_quote(terminal_->drive().string()) +
                                 " TRELVANE_DRIVE=" + shell_quote(terminal_->drive().string()) +
-                                " XDG_STATE_HOME=" + shell_quote(runtime_.string()) + " PATH=/usr/bin:/bin " +
-                                b_shell + " -c " + shell_quote(b_script) + " < /dev/null > /dev/null 2>&1";
+                                " XDG_STATE_HOME=" + shell_quote(runtime_.string()) + " PATH=/usr/bin:/bin " + b_shell +
+                                " -c " + shell_quote(b_script) + " < /dev/null > /dev/null 2>&1";
   ASSERT_EQ(std::system(b_command.c_str()), 0);
   EXPECT_EQ(slurp(b_path), "/usr/bin:/bin:/b");
   EXPECT_TRUE(batch_files(runtime_).empty()) << "each run removed its file's name when it started";
@@ -389,7 +394,8 @@ TEST_P(InstalledWrapperInShell, UseNGivesThePathThatChoosingEntryNGives) {
   EXPECT_EQ(path, chosen);
   EXPECT_EQ(run_in_shell(*terminal_, *shell_, "tl --use 4", path), 1);
   EXPECT_EQ(path, chosen);
-  EXPECT_TRUE(terminal_->wait_for_text("tl: stored path 4 is empty; the PATH is unchanged")) << terminal_->screen_text();
+  EXPECT_TRUE(terminal_->wait_for_text("tl: stored path 4 is empty; the PATH is unchanged"))
+      << terminal_->screen_text();
   EXPECT_TRUE(batch_files(runtime_).empty());
 }
 

@@ -102,7 +102,8 @@ TEST(SizeReport, DrawsEveryElementAndLeavesTheReportOnTheScreen) {
     SCOPED_TRACE(t.text);
     const int length = static_cast<int>(t.text.size());
     EXPECT_EQ(vm.screen.text(t.row, t.column, length), t.text);
-    for (int i = 0; i < length; ++i) EXPECT_EQ(vm.screen.attr(t.row, t.column + i), t.attr) << "column " << t.column + i;
+    for (int i = 0; i < length; ++i)
+      EXPECT_EQ(vm.screen.attr(t.row, t.column + i), t.attr) << "column " << t.column + i;
     EXPECT_EQ(vm.screen.character(t.row, t.column + length), ' ') << "nothing follows";
   }
   EXPECT_EQ(vm.screen.character(13, 40), '5') << "50 begins under the 25th cell";
@@ -133,9 +134,9 @@ TEST(SizeReport, FractionAndBarCells) {
     int cells;
   };
   const Case cases[] = {
-      {160, 2, "0.012500", 0},     // below the first threshold
+      {160, 2, "0.012500", 0},  // below the first threshold
       {1024, 300, "0.292969", 14},
-      {1024, 512, "0.500000", 24},  // the 25th threshold lies just above 0.5
+      {1024, 512, "0.500000", 24},   // the 25th threshold lies just above 0.5
       {1024, 1024, "1.000000", 50},  // the 50th lies just below 1
       {1600, 32, "0.020000", 1},
       {1600, 31, "0.019375", 0},

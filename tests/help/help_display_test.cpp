@@ -97,7 +97,8 @@ TEST(HelpDisplay, WindowTitleAndTheOnlyPage) {
 TEST(HelpDisplay, MarkersIgnoreCaseAndAWordLikeExampleEndsTheCategory) {
   HelpBench bench;
   bench.help_file(build_help_file(
-      {{1, "Menu", lines({"one", "*p and the rest of a page break is ignored", "two", "*Example of a line", "hidden"})}},
+      {{1, "Menu",
+        lines({"one", "*p and the rest of a page break is ignored", "two", "*Example of a line", "hidden"})}},
       "*i lower-case header\n"));
   bench.vm.press({key::F1, key::PgDn});
   bench.run(1);
@@ -163,15 +164,15 @@ TEST_P(HelpMessages, TheMessageStandsAtTheInteriorsTopInTheTextAttribute) {
 
 const std::string category_one = build_help_file({{1, "Menu", lines({"text", "*E"})}});
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HelpMessages,
-    ::testing::Values(MessageCase{"NoCategory", category_one, 0, "No help category defined."},
-                      MessageCase{"NoFile", std::nullopt, 1, "Help file not found:  PATH.HLP"},
-                      MessageCase{"NoSuchNumber", category_one, 2, "Help category not found:  2"},
-                      MessageCase{"NegativeNumber", category_one, -7, "Help category not found:  -7"},
-                      MessageCase{"HeaderWithoutMark", "I* help\n" + category_one.substr(14), 1,
-                                  "Help category not found:  1"}),
-    testing::case_name);
+INSTANTIATE_TEST_SUITE_P(Cases, HelpMessages,
+                         ::testing::Values(MessageCase{"NoCategory", category_one, 0, "No help category defined."},
+                                           MessageCase{"NoFile", std::nullopt, 1, "Help file not found:  PATH.HLP"},
+                                           MessageCase{"NoSuchNumber", category_one, 2, "Help category not found:  2"},
+                                           MessageCase{"NegativeNumber", category_one, -7,
+                                                       "Help category not found:  -7"},
+                                           MessageCase{"HeaderWithoutMark", "I* help\n" + category_one.substr(14), 1,
+                                                       "Help category not found:  1"}),
+                         testing::case_name);
 
 TEST(HelpDisplay, EscLeavesTheScreenUnderneathExactlyAsItWas) {
   HelpBench bench;
@@ -239,7 +240,8 @@ TEST(HelpDisplay, AFrameTooShortForTheIndicatorGetsNone) {
   HelpBench bench;
   bench.help_file(three_pages);
   bench.vm.press(key::F1);
-  bench.run(1, [](WindowKit&, HelpSettings& help) { define_help_window(help, 1, 1, 23, 61, BorderStyle::SingleLine, true); });
+  bench.run(
+      1, [](WindowKit&, HelpSettings& help) { define_help_window(help, 1, 1, 23, 61, BorderStyle::SingleLine, true); });
   EXPECT_EQ(bench.vm.screen.glyphs(23, 1, 61), "└" + repeated("─", 59) + "┘");
 }
 
@@ -247,7 +249,9 @@ TEST(HelpDisplay, ADoubleFrameCarriesItsOwnDashes) {
   HelpBench bench;
   bench.help_file(three_pages);
   bench.vm.press(key::F1);
-  bench.run(1, [](WindowKit&, HelpSettings& help) { define_help_window(help, 1, 1, 23, 78, BorderStyle::DoubleLine, false); });
+  bench.run(1, [](WindowKit&, HelpSettings& help) {
+    define_help_window(help, 1, 1, 23, 78, BorderStyle::DoubleLine, false);
+  });
   EXPECT_EQ(bench.vm.screen.glyphs(23, 53, 9), "═════PgDn");
   EXPECT_EQ(bench.vm.screen.glyphs(1, 1, 78), "╔" + repeated("═", 76) + "╗") << "no title";
 }

@@ -72,20 +72,18 @@ struct UnitCase {
 
 class HelpUnits : public ::testing::TestWithParam<UnitCase> {};
 
-TEST_P(HelpUnits, AreLinesOfAtMostSeventyNineBytes) {
-  EXPECT_EQ(texts(units_from(GetParam().file)), GetParam().units);
-}
+TEST_P(HelpUnits, AreLinesOfAtMostSeventyNineBytes) { EXPECT_EQ(texts(units_from(GetParam().file)), GetParam().units); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HelpUnits,
-    ::testing::Values(UnitCase{"Lines", "ab\ncd\r\n", {"ab\n", "cd\r\n", ""}},
-                      UnitCase{"CutOffLastLine", "ab\ncd", {"ab\n", "cd"}},
-                      UnitCase{"Empty", "", {""}},
-                      UnitCase{"LongLine", std::string(100, 'x') + "\n", {std::string(79, 'x'), std::string(21, 'x') + "\n", ""}},
-                      UnitCase{"SeventyEightAndALineFeed", std::string(78, 'x') + "\n", {std::string(78, 'x') + "\n", ""}},
-                      // A full unit stops before the end of the file is met.
-                      UnitCase{"SeventyNineAtTheEnd", std::string(79, 'x'), {std::string(79, 'x'), ""}},
-                      UnitCase{"NulIsRead", std::string("a\0b\n", 4), {std::string("a\0b\n", 4), ""}}),
+    ::testing::Values(
+        UnitCase{"Lines", "ab\ncd\r\n", {"ab\n", "cd\r\n", ""}}, UnitCase{"CutOffLastLine", "ab\ncd", {"ab\n", "cd"}},
+        UnitCase{"Empty", "", {""}},
+        UnitCase{"LongLine", std::string(100, 'x') + "\n", {std::string(79, 'x'), std::string(21, 'x') + "\n", ""}},
+        UnitCase{"SeventyEightAndALineFeed", std::string(78, 'x') + "\n", {std::string(78, 'x') + "\n", ""}},
+        // A full unit stops before the end of the file is met.
+        UnitCase{"SeventyNineAtTheEnd", std::string(79, 'x'), {std::string(79, 'x'), ""}},
+        UnitCase{"NulIsRead", std::string("a\0b\n", 4), {std::string("a\0b\n", 4), ""}}),
     testing::case_name);
 
 TEST(HelpUnits, AUnitMetAtTheEndOfTheFileIsMarked) {
@@ -112,13 +110,20 @@ struct KindCase {
 
 TEST(HelpUnits, MarkersStandAtTheStartAndIgnoreCase) {
   const KindCase cases[] = {
-      {"*P\n", false, HelpUnitKind::PageBreak},    {"*p rest ignored\n", false, HelpUnitKind::PageBreak},
-      {"*E\r\n", false, HelpUnitKind::CategoryEnd}, {"*e", false, HelpUnitKind::CategoryEnd},
-      {"*Example\n", false, HelpUnitKind::CategoryEnd}, {"*Page\n", false, HelpUnitKind::PageBreak},
-      {" *E\n", false, HelpUnitKind::Text},          {"*\n", false, HelpUnitKind::Text},
-      {"*", false, HelpUnitKind::Text},              {"E*\n", false, HelpUnitKind::Text},
-      {"text", true, HelpUnitKind::CategoryEnd},     {"*P", true, HelpUnitKind::CategoryEnd},
-      {"", true, HelpUnitKind::CategoryEnd},         {std::string("*\0E", 3), false, HelpUnitKind::Text},
+      {"*P\n", false, HelpUnitKind::PageBreak},
+      {"*p rest ignored\n", false, HelpUnitKind::PageBreak},
+      {"*E\r\n", false, HelpUnitKind::CategoryEnd},
+      {"*e", false, HelpUnitKind::CategoryEnd},
+      {"*Example\n", false, HelpUnitKind::CategoryEnd},
+      {"*Page\n", false, HelpUnitKind::PageBreak},
+      {" *E\n", false, HelpUnitKind::Text},
+      {"*\n", false, HelpUnitKind::Text},
+      {"*", false, HelpUnitKind::Text},
+      {"E*\n", false, HelpUnitKind::Text},
+      {"text", true, HelpUnitKind::CategoryEnd},
+      {"*P", true, HelpUnitKind::CategoryEnd},
+      {"", true, HelpUnitKind::CategoryEnd},
+      {std::string("*\0E", 3), false, HelpUnitKind::Text},
   };
   for (const KindCase& c : cases) EXPECT_EQ(help_unit_kind(HelpUnit{c.bytes, c.end_of_file}), c.kind) << c.bytes;
 }
@@ -151,13 +156,15 @@ TEST(HelpIndex, RecordsAreLittleEndianAndTheFirstMatchCounts) {
 }
 
 TEST(HelpIndex, TheEndMarkOrTheEndOfTheFileEndsTheSearch) {
-  const std::string after_end = "*I\n" + help_record(1, "One", 10) + help_index_end_record() + help_record(2, "Two", 20);
+  const std::string after_end =
+      "*I\n" + help_record(1, "One", 10) + help_index_end_record() + help_record(2, "Two", 20);
   EXPECT_EQ(find_number(after_end, 2), std::nullopt);
   EXPECT_EQ(find_name(after_end, "Two"), std::nullopt);
 
   // Only the offset field makes the end mark; a record numbered -1 is an
   // ordinary one.
-  const std::string minus_one_number = "*I\n" + help_record(-1, "M", 30) + help_record(3, "Three", 40) + help_index_end_record();
+  const std::string minus_one_number =
+      "*I\n" + help_record(-1, "M", 30) + help_record(3, "Three", 40) + help_index_end_record();
   EXPECT_EQ(find_number(minus_one_number, 3), 40);
 
   const std::string record = help_record(2, "Two", 20);
@@ -171,7 +178,8 @@ TEST(HelpIndex, TheHeaderMustBeginWithStarI) {
   const std::string index = help_record(1, "One", 10) + help_index_end_record();
   EXPECT_EQ(find_number("*I anything\r\n" + index, 1), 10);
   EXPECT_EQ(find_number("*i\n" + index, 1), 10);
-  for (const std::string header : {"I*\n", "\n", "*\n", " *I\n"}) EXPECT_EQ(find_number(header + index, 1), std::nullopt) << header;
+  for (const std::string header : {"I*\n", "\n", "*\n", " *I\n"})
+    EXPECT_EQ(find_number(header + index, 1), std::nullopt) << header;
   EXPECT_EQ(find_number("", 1), std::nullopt);
   EXPECT_EQ(find_number("*I", 1), std::nullopt);
 }
@@ -217,9 +225,10 @@ TEST(HelpCompiler, WritesWhatTheReaderFinds) {
   EXPECT_EQ(find_number(file, 300), second);
 
   const std::vector<std::string> first_units = texts(units_from(file, *first));
-  EXPECT_EQ(std::vector<std::string>(first_units.begin(), first_units.begin() + 6),
-            (std::vector<std::string>{"A line with ^Second^ and ^^ a caret.\r\n", "*P\r\n", "\x1bIbright\x1bI and A\r\n",
-                                      "@ starts with an at sign\r\n", "*E\r\n", "Back to ^first topic^.\r\n"}));
+  EXPECT_EQ(
+      std::vector<std::string>(first_units.begin(), first_units.begin() + 6),
+      (std::vector<std::string>{"A line with ^Second^ and ^^ a caret.\r\n", "*P\r\n", "\x1bIbright\x1bI and A\r\n",
+                                "@ starts with an at sign\r\n", "*E\r\n", "Back to ^first topic^.\r\n"}));
   const std::vector<std::string> second_units = texts(units_from(file, *second));
   EXPECT_EQ(second_units, (std::vector<std::string>{"Back to ^first topic^.\r\n", "*E\r\n", ""}));
 }
@@ -247,17 +256,19 @@ TEST(HelpCompiler, RefusesTextTheHelpDisplayWouldShowWrongly) {
       {category + "\ttab\n", "only printable ASCII"},
       {category + "{nothing}\n", "unknown {nothing}"},
       {category + "{ESC\n", "unclosed {"},
-      {category + "@page\n" + [] {
-         std::string page;
-         for (int i = 0; i < 21; ++i) page += "line\n";
-         return page;
-       }(),
+      {category + "@page\n" +
+           [] {
+             std::string page;
+             for (int i = 0; i < 21; ++i) page += "line\n";
+             return page;
+           }(),
        "line 23: more than 20 lines on a page"},
-      {category + [] {
-         std::string page;
-         for (int i = 0; i < 16; ++i) page += "^One^ ^One^\n";
-         return page;
-       }(),
+      {category +
+           [] {
+             std::string page;
+             for (int i = 0; i < 16; ++i) page += "^One^ ^One^\n";
+             return page;
+           }(),
        "more than 30 cross-references on a page"},
       {"text first\n" + category, "line 1: text before the first @category"},
       {"@page\n", "@page before the first @category"},
@@ -304,8 +315,8 @@ TEST(HelpCompiler, HostBlocksKeepTheLinesOfTheHostItIsCompiledFor) {
   } cases[] = {
       {"posix", {"all hosts\r\n", "the files are in ~/.config/trelvane\r\n", "all hosts again\r\n", "*E\r\n", ""}},
       {"windows",
-       {"all hosts\r\n", "the files are in the root of the drive\r\n", "a line of two hosts\r\n",
-        "all hosts again\r\n", "*E\r\n", ""}},
+       {"all hosts\r\n", "the files are in the root of the drive\r\n", "a line of two hosts\r\n", "all hosts again\r\n",
+        "*E\r\n", ""}},
       {"virtual", {"all hosts\r\n", "the files are in the root of the drive\r\n", "all hosts again\r\n", "*E\r\n", ""}},
   };
   for (const auto& c : cases) {
@@ -404,12 +415,9 @@ TEST(HelpFileOfTheBuild, TellsTheFactsOfItsHost) {
     const char* text;
     bool on_posix;
   } facts[] = {
-      {"~/.config/trelvane", true},
-      {"reads DO.BAT as data", true},
-      {"its letters as typed", true},
-      {"The root of the drive is TRELVANE_DRIVE, else your home directory", false},
-      {"written in capitals", false},
-      {"wrapper that started Trelvane runs that file", false},
+      {"~/.config/trelvane", true},   {"reads DO.BAT as data", true},
+      {"its letters as typed", true}, {"The root of the drive is TRELVANE_DRIVE, else your home directory", false},
+      {"written in capitals", false}, {"wrapper that started Trelvane runs that file", false},
   };
   for (const auto& fact : facts)
     EXPECT_EQ(file.find(fact.text) != std::string::npos, fact.on_posix == posix) << fact.text;

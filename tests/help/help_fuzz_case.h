@@ -31,17 +31,17 @@ struct HelpWindowShape {
 };
 
 inline constexpr std::array<HelpWindowShape, 16> help_window_shapes = {{
-    {1, 1, 23, 78, 0, 1},   // the program's
-    {3, 8, 21, 71, 0, 1},   // the settings' first values
-    {1, 1, 23, 61, 0, 1},   // too narrow for the page indicator
-    {0, 0, 24, 79, 5, 1},   // no frame
-    {10, 10, 12, 12, 0, 1}, // an interior of one cell
-    {10, 10, 11, 11, 0, 1}, // too small for its frame
-    {5, 5, 20, 70, 4, 0},   // half blocks
+    {1, 1, 23, 78, 0, 1},    // the program's
+    {3, 8, 21, 71, 0, 1},    // the settings' first values
+    {1, 1, 23, 61, 0, 1},    // too narrow for the page indicator
+    {0, 0, 24, 79, 5, 1},    // no frame
+    {10, 10, 12, 12, 0, 1},  // an interior of one cell
+    {10, 10, 11, 11, 0, 1},  // too small for its frame
+    {5, 5, 20, 70, 4, 0},    // half blocks
     {2, 2, 22, 77, 1, 1},
-    {0, 0, 2, 79, 3, 1},    // one interior row
-    {0, 0, 24, 0, 5, 0},    // one column
-    {1, 1, 23, 78, 7, 1},   // a style that does not exist
+    {0, 0, 2, 79, 3, 1},   // one interior row
+    {0, 0, 24, 0, 5, 0},   // one column
+    {1, 1, 23, 78, 7, 1},  // a style that does not exist
     {20, 70, 24, 79, 2, 1},
     {1, 1, 23, 78, 0, 1},
     {1, 1, 23, 78, 0, 1},
@@ -59,14 +59,14 @@ struct ScriptStep {
 };
 
 inline constexpr std::array<ScriptStep, 32> help_script_steps = {{
-    {Action::Key, key::PgUp},   {Action::Key, key::PgDn},   {Action::Key, key::Up},      {Action::Key, key::Down},
-    {Action::Key, key::Left},   {Action::Key, key::Right},  {Action::Key, key::Home},    {Action::Key, key::End},
-    {Action::Key, key::Enter},  {Action::Key, key::Esc},    {Action::Key, key::F1},      {Action::Key, key::Space},
-    {Action::Key, 0x1E61},      {Action::Key, 0x1245},      {Action::Key, 0x326D},       {Action::Key, 0x1F53},
-    {Action::Key, 0x1950},      {Action::Key, 0x2064},      {Action::Key, 0x0231},       {Action::Key, key::Tab},
-    {Action::Key, key::F10},    {Action::Key, 0x0E08},      {Action::MouseUp, 0},        {Action::MouseDown, 0},
-    {Action::MouseLeft, 0},     {Action::MouseRight, 0},    {Action::LeftButton, 0},     {Action::RightButton, 0},
-    {Action::Pause, 0},         {Action::Pause, 0},         {Action::Key, 0x1C0A},       {Action::Key, 0x4E2B},
+    {Action::Key, key::PgUp},  {Action::Key, key::PgDn},  {Action::Key, key::Up},   {Action::Key, key::Down},
+    {Action::Key, key::Left},  {Action::Key, key::Right}, {Action::Key, key::Home}, {Action::Key, key::End},
+    {Action::Key, key::Enter}, {Action::Key, key::Esc},   {Action::Key, key::F1},   {Action::Key, key::Space},
+    {Action::Key, 0x1E61},     {Action::Key, 0x1245},     {Action::Key, 0x326D},    {Action::Key, 0x1F53},
+    {Action::Key, 0x1950},     {Action::Key, 0x2064},     {Action::Key, 0x0231},    {Action::Key, key::Tab},
+    {Action::Key, key::F10},   {Action::Key, 0x0E08},     {Action::MouseUp, 0},     {Action::MouseDown, 0},
+    {Action::MouseLeft, 0},    {Action::MouseRight, 0},   {Action::LeftButton, 0},  {Action::RightButton, 0},
+    {Action::Pause, 0},        {Action::Pause, 0},        {Action::Key, 0x1C0A},    {Action::Key, 0x4E2B},
 }};
 
 inline void script_step(VirtualMachine& vm, const ScriptStep& step) {
@@ -115,7 +115,8 @@ inline bool run_help_fuzz_case(const std::uint8_t* data, std::size_t size) {
     WindowKit kit(machine);
     HelpSettings help;
     set_up_program_help(kit, help, category);
-    define_help_window(help, shape.top, shape.left, shape.bottom, shape.right, static_cast<BorderStyle>(shape.style), shape.title);
+    define_help_window(help, shape.top, shape.left, shape.bottom, shape.right, static_cast<BorderStyle>(shape.style),
+                       shape.title);
     kit.mouse_init();
     kit.set_mouse_mode(MouseMode::Keys);
     kit.open_window(Rect{4, 10, 12, 60}, BorderStyle::DoubleLine, 0x1B, 0x1B);

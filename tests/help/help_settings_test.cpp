@@ -20,7 +20,8 @@ TEST(HelpSettings, StartUpValues) {
   EXPECT_EQ(help.selection_attr, 0x4F);
   EXPECT_EQ(help.bar_attr, 0x4F);
   EXPECT_FALSE(help.open_routine);
-  EXPECT_EQ(std::vector<int>({help.top, help.left, help.bottom, help.right, static_cast<int>(help.border_style), help.show_title}),
+  EXPECT_EQ(std::vector<int>(
+                {help.top, help.left, help.bottom, help.right, static_cast<int>(help.border_style), help.show_title}),
             std::vector<int>({1, 1, 23, 78, 0, 1}));
   EXPECT_EQ(kit.help_category(), 1);
   EXPECT_TRUE(kit.hot_key_bound(key::F1));
@@ -33,7 +34,8 @@ TEST(HelpSettings, NothingBeforeDefineHelp) {
   EXPECT_FALSE(define_help_window(help, 0, 0, 24, 79, BorderStyle::DoubleLine, false));
   set_help_category(kit, help, 7);
   EXPECT_EQ(kit.help_category(), 0);
-  EXPECT_EQ(std::vector<int>({help.top, help.left, help.bottom, help.right, static_cast<int>(help.border_style), help.show_title}),
+  EXPECT_EQ(std::vector<int>(
+                {help.top, help.left, help.bottom, help.right, static_cast<int>(help.border_style), help.show_title}),
             std::vector<int>({3, 8, 21, 71, 0, 1}));
   EXPECT_EQ(kit.hot_key_count(), 0u) << "F1 reaches the screens as an ordinary key";
 }

@@ -68,11 +68,11 @@ class HelpBench {
 
   VirtualMachine vm;
   bool with_mouse = true;
-  std::vector<KeyCode> delivered;   // what the screen received
-  std::vector<Cell> before;         // the screen when it first waited
+  std::vector<KeyCode> delivered;  // what the screen received
+  std::vector<Cell> before;        // the screen when it first waited
   int cursor_row_before = -1, cursor_column_before = -1;
   CursorShape shape_before = CursorShape::Normal;
-  int category_after = -1;          // the help category when the screen got its next key
+  int category_after = -1;  // the help category when the screen got its next key
   std::optional<MouseMode> mouse_mode_after;
   std::size_t hot_keys_after = 0;
   bool queue_empty_after = false;
@@ -92,7 +92,8 @@ class HelpBench {
         kit.mouse_init();
         kit.set_mouse_mode(MouseMode::Keys);
       }
-      kit.open_window(Rect{screen_top, screen_left, screen_bottom, screen_right}, BorderStyle::DoubleLine, screen_attr, screen_attr);
+      kit.open_window(Rect{screen_top, screen_left, screen_bottom, screen_right}, BorderStyle::DoubleLine, screen_attr,
+                      screen_attr);
       kit.window_print("A screen of our own\nreading keys");
       kit.set_window_cursor(1, 5);
       kit.set_cursor_shape(CursorShape::Block);

@@ -151,8 +151,10 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"SeventySixCharactersThenALineFeed",
                     {std::string(76, 'x') + "\n", "next\n"},
                     {std::string(76, 'x'), "", "next"},
-                    3, 0},
-        ControlCase{"SeventyFiveCharacters", {std::string(75, 'x') + "\n", "next\n"}, {std::string(75, 'x'), "next"}, 2, 0}),
+                    3,
+                    0},
+        ControlCase{
+            "SeventyFiveCharacters", {std::string(75, 'x') + "\n", "next\n"}, {std::string(75, 'x'), "next"}, 2, 0}),
     testing::case_name);
 
 TEST(HelpControlBytes, TheBellBeeps) {
@@ -201,30 +203,66 @@ TEST_P(HelpEscapeAttributes, ChangeTheTextAttribute) {
   EXPECT_EQ(window.state.text_attr, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HelpEscapeAttributes,
-    ::testing::Values(
-        AttributeCase{"Plus", "\x1b+a", 0x50}, AttributeCase{"Minus", "\x1b-a", 0x4E},
-        AttributeCase{"Set", "\x1b" "A\x1f" "a", 0x1F}, AttributeCase{"Background", "\x1b" "B\x9a" "a", 0x1F},
-        AttributeCase{"Foreground", "\x1b" "F\xfa" "a", 0x4A}, AttributeCase{"Intensity", "\x1bIa", 0x47},
-        AttributeCase{"Blink", "\x1bLa", 0xCF}, AttributeCase{"Exchange", "\x1bXa", 0x7C},
-        AttributeCase{"PlusWrapsAround", "\x1b" "A\xff" "x\x1b+a", 0x00},
-        AttributeCase{"RunSetThenPlus", "\x1b" "A\xff\x1b+a", 0x50},
-        // A run of sequences works from the attribute it began with...
-        AttributeCase{"RunIntensityTwice", "\x1bI\x1bIa", 0x47},
-        AttributeCase{"RunSetThenIntensity", "\x1b" "A\x1f\x1bIa", 0x47},
-        AttributeCase{"RunBackgroundThenForeground", "\x1b" "B\x10\x1b" "F\x02" "a", 0x4A},
-        // ...as moved by its own "+" and "-" ...
-        AttributeCase{"RunPlusPlusIntensity", "\x1b+\x1b+\x1bIa", 0x59},
-        AttributeCase{"RunMinusThenExchange", "\x1b-\x1bXa", 0x6C},
-        // ...and a character between two sequences ends the run.
-        AttributeCase{"TwoRuns", "\x1bIb\x1bIa", 0x4F},
-        AttributeCase{"CursorMoveKeepsTheRun", "\x1bI\x1b" "C\x05\x1bIa", 0x47}),
-    testing::case_name);
+INSTANTIATE_TEST_SUITE_P(Cases, HelpEscapeAttributes,
+                         ::testing::Values(AttributeCase{"Plus", "\x1b+a", 0x50},
+                                           AttributeCase{"Minus", "\x1b-a", 0x4E},
+                                           AttributeCase{"Set",
+                                                         "\x1b"
+                                                         "A\x1f"
+                                                         "a",
+                                                         0x1F},
+                                           AttributeCase{"Background",
+                                                         "\x1b"
+                                                         "B\x9a"
+                                                         "a",
+                                                         0x1F},
+                                           AttributeCase{"Foreground",
+                                                         "\x1b"
+                                                         "F\xfa"
+                                                         "a",
+                                                         0x4A},
+                                           AttributeCase{"Intensity", "\x1bIa", 0x47},
+                                           AttributeCase{"Blink", "\x1bLa", 0xCF},
+                                           AttributeCase{"Exchange", "\x1bXa", 0x7C},
+                                           AttributeCase{"PlusWrapsAround",
+                                                         "\x1b"
+                                                         "A\xff"
+                                                         "x\x1b+a",
+                                                         0x00},
+                                           AttributeCase{"RunSetThenPlus",
+                                                         "\x1b"
+                                                         "A\xff\x1b+a",
+                                                         0x50},
+                                           // A run of sequences works from the attribute it began with...
+                                           AttributeCase{"RunIntensityTwice", "\x1bI\x1bIa", 0x47},
+                                           AttributeCase{"RunSetThenIntensity",
+                                                         "\x1b"
+                                                         "A\x1f\x1bIa",
+                                                         0x47},
+                                           AttributeCase{"RunBackgroundThenForeground",
+                                                         "\x1b"
+                                                         "B\x10\x1b"
+                                                         "F\x02"
+                                                         "a",
+                                                         0x4A},
+                                           // ...as moved by its own "+" and "-" ...
+                                           AttributeCase{"RunPlusPlusIntensity", "\x1b+\x1b+\x1bIa", 0x59},
+                                           AttributeCase{"RunMinusThenExchange", "\x1b-\x1bXa", 0x6C},
+                                           // ...and a character between two sequences ends the run.
+                                           AttributeCase{"TwoRuns", "\x1bIb\x1bIa", 0x4F},
+                                           AttributeCase{"CursorMoveKeepsTheRun",
+                                                         "\x1bI\x1b"
+                                                         "C\x05\x1bIa",
+                                                         0x47}),
+                         testing::case_name);
 
 TEST(HelpEscapes, AnAttributeStaysInForceOnTheFollowingLines) {
   HelpWindow window;
-  window.render({"\x1b" "A\x1e" "one\n", "two\n"});
+  window.render(
+      {"\x1b"
+       "A\x1e"
+       "one\n",
+       "two\n"});
   EXPECT_EQ(window.attr(1, 0), 0x1E);
   EXPECT_EQ(window.attr(1, 3), window_attr);  // blank cells keep the window's attribute
 }
@@ -235,50 +273,157 @@ class HelpEscapeSequences : public ::testing::TestWithParam<EscapeCase> {};
 
 TEST_P(HelpEscapeSequences, ActOnTheWindow) { expect_rendered(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HelpEscapeSequences,
-    ::testing::Values(
-        EscapeCase{"Column", {"ab\x1b" "C\x0aX"}, {"ab        X"}, 0, 11},
-        EscapeCase{"Row", {"ab\x1bR\x03X"}, {"ab", "", "", "  X"}, 3, 3},
-        EscapeCase{"LastColumn", {"\x1b" "C\x4bX"}, {std::string(75, ' ') + "X", ""}, 1, 0},
-        EscapeCase{"ColumnOutsideIgnored", {"ab\x1b" "C\x4cX"}, {"abX"}, 0, 3},
-        EscapeCase{"RowOutsideIgnored", {"ab\x1bR\x15X"}, {"abX"}, 0, 3},
-        EscapeCase{"Repeat", {"\x1b" "D*\x05!"}, {"*****!"}, 0, 6},
-        EscapeCase{"RepeatEscapeIsACharacter", {"\x1b" "D\x1b\x02"}, {"\x1b\x1b"}, 0, 2},
-        EscapeCase{"RepeatLineFeed", {"a\x1b" "D\n\x02" "b"}, {"a", "", "b"}, 2, 1},
-        EscapeCase{"RepeatMost", {"\x1b" "D-\x7f"}, {std::string(76, '-'), std::string(51, '-')}, 1, 51},
-        EscapeCase{"RepeatNone", {"\x1b" "D-\x00" "a"}, {""}, 0, 0},  // the NUL hides the rest
-        EscapeCase{"RepeatNegative", {"\x1b" "D-\x80" "a"}, {"a"}, 0, 1},
-        EscapeCase{"EraseLine", {"abcdef\n", "ghijkl\x1b" "C\x02\x1b" "EL"}, {"abcdef", "gh"}, 1, 2},
-        EscapeCase{"EraseScreenBelow", {"abcdef\n", "ghijkl\n", "mnop\x1bR\x01\x1b" "ES"}, {"abcdef", "ghij", ""}, 1, 4},
-        EscapeCase{"EraseWindow", {"abc\n", "def\x1b" "EWX"}, {"X", ""}, 0, 1},
-        EscapeCase{"EraseUnknown", {"ab\x1b" "EQc"}, {"abc"}, 0, 3},
-        EscapeCase{"UnknownLetterIsText", {"a\x1bQb"}, {"aQb"}, 0, 3},
-        EscapeCase{"CutOffAtTheEnd", {"ab\x1b" "A", "cd\x1b", "ef\x1b" "D*"}, {"abcdef"}, 0, 6},
-        EscapeCase{"CutOffByACaret", {"ab\x1b" "A^x^y"}, {"abxy"}, 0, 4}),
-    testing::case_name);
+INSTANTIATE_TEST_SUITE_P(Cases, HelpEscapeSequences,
+                         ::testing::Values(EscapeCase{"Column",
+                                                      {"ab\x1b"
+                                                       "C\x0aX"},
+                                                      {"ab        X"},
+                                                      0,
+                                                      11},
+                                           EscapeCase{"Row", {"ab\x1bR\x03X"}, {"ab", "", "", "  X"}, 3, 3},
+                                           EscapeCase{"LastColumn",
+                                                      {"\x1b"
+                                                       "C\x4bX"},
+                                                      {std::string(75, ' ') + "X", ""},
+                                                      1,
+                                                      0},
+                                           EscapeCase{"ColumnOutsideIgnored",
+                                                      {"ab\x1b"
+                                                       "C\x4cX"},
+                                                      {"abX"},
+                                                      0,
+                                                      3},
+                                           EscapeCase{"RowOutsideIgnored", {"ab\x1bR\x15X"}, {"abX"}, 0, 3},
+                                           EscapeCase{"Repeat",
+                                                      {"\x1b"
+                                                       "D*\x05!"},
+                                                      {"*****!"},
+                                                      0,
+                                                      6},
+                                           EscapeCase{"RepeatEscapeIsACharacter",
+                                                      {"\x1b"
+                                                       "D\x1b\x02"},
+                                                      {"\x1b\x1b"},
+                                                      0,
+                                                      2},
+                                           EscapeCase{"RepeatLineFeed",
+                                                      {"a\x1b"
+                                                       "D\n\x02"
+                                                       "b"},
+                                                      {"a", "", "b"},
+                                                      2,
+                                                      1},
+                                           EscapeCase{"RepeatMost",
+                                                      {"\x1b"
+                                                       "D-\x7f"},
+                                                      {std::string(76, '-'), std::string(51, '-')},
+                                                      1,
+                                                      51},
+                                           EscapeCase{"RepeatNone",
+                                                      {"\x1b"
+                                                       "D-\x00"
+                                                       "a"},
+                                                      {""},
+                                                      0,
+                                                      0},  // the NUL hides the rest
+                                           EscapeCase{"RepeatNegative",
+                                                      {"\x1b"
+                                                       "D-\x80"
+                                                       "a"},
+                                                      {"a"},
+                                                      0,
+                                                      1},
+                                           EscapeCase{"EraseLine",
+                                                      {"abcdef\n",
+                                                       "ghijkl\x1b"
+                                                       "C\x02\x1b"
+                                                       "EL"},
+                                                      {"abcdef", "gh"},
+                                                      1,
+                                                      2},
+                                           EscapeCase{"EraseScreenBelow",
+                                                      {"abcdef\n", "ghijkl\n",
+                                                       "mnop\x1bR\x01\x1b"
+                                                       "ES"},
+                                                      {"abcdef", "ghij", ""},
+                                                      1,
+                                                      4},
+                                           EscapeCase{"EraseWindow",
+                                                      {"abc\n",
+                                                       "def\x1b"
+                                                       "EWX"},
+                                                      {"X", ""},
+                                                      0,
+                                                      1},
+                                           EscapeCase{"EraseUnknown",
+                                                      {"ab\x1b"
+                                                       "EQc"},
+                                                      {"abc"},
+                                                      0,
+                                                      3},
+                                           EscapeCase{"UnknownLetterIsText", {"a\x1bQb"}, {"aQb"}, 0, 3},
+                                           EscapeCase{"CutOffAtTheEnd",
+                                                      {"ab\x1b"
+                                                       "A",
+                                                       "cd\x1b",
+                                                       "ef\x1b"
+                                                       "D*"},
+                                                      {"abcdef"},
+                                                      0,
+                                                      6},
+                                           EscapeCase{"CutOffByACaret",
+                                                      {"ab\x1b"
+                                                       "A^x^y"},
+                                                      {"abxy"},
+                                                      0,
+                                                      4}),
+                         testing::case_name);
 
 TEST(HelpEscapes, EraseLineUsesTheTextAttributeAndEraseWindowTheWindowAttribute) {
   HelpWindow line;
-  line.render({"\x1b" "A\x1f" "abc\x1b" "C\x01\x1b" "EL"});
+  line.render(
+      {"\x1b"
+       "A\x1f"
+       "abc\x1b"
+       "C\x01\x1b"
+       "EL"});
   EXPECT_EQ(line.attr(0, 0), 0x1F);
   EXPECT_EQ(line.attr(0, 1), 0x1F);
   EXPECT_EQ(line.attr(0, 75), 0x1F);
   EXPECT_EQ(line.attr(1, 0), window_attr);
 
   HelpWindow screen;
-  screen.render({"\x1b" "A\x1f" "abc\x1b" "ES"});
+  screen.render(
+      {"\x1b"
+       "A\x1f"
+       "abc\x1b"
+       "ES"});
   EXPECT_EQ(screen.attr(20, 75), 0x1F);
 
   HelpWindow all;
-  all.render({"\x1b" "A\x1f" "abc\x1b" "EW"});
+  all.render(
+      {"\x1b"
+       "A\x1f"
+       "abc\x1b"
+       "EW"});
   EXPECT_EQ(all.attr(0, 0), window_attr);
   EXPECT_EQ(all.state.text_attr, 0x1F);
 }
 
 TEST(HelpEscapes, ASequenceCutOffByTheEndOfItsTextChangesNothing) {
   HelpWindow window;
-  window.render({"ab\x1b" "A", "cd\x1b" "F", "ef\x1b" "D-", "gh\x1b" "C", "ij\x1b" "E", "kl"});
+  window.render(
+      {"ab\x1b"
+       "A",
+       "cd\x1b"
+       "F",
+       "ef\x1b"
+       "D-",
+       "gh\x1b"
+       "C",
+       "ij\x1b"
+       "E",
+       "kl"});
   EXPECT_EQ(window.row(0), pad("abcdefghijkl"));
   for (int column = 0; column < 12; ++column) EXPECT_EQ(window.attr(0, column), text_attr) << column;
 }
@@ -291,11 +436,7 @@ TEST(HelpEscapes, ASequenceCutOffByTheEndOfItsTextChangesNothing) {
 // that of "Farther away" (column 0, middle 6), not that of more (column
 // 14, middle 16), although more begins nearer.
 const std::vector<std::string> reference_page = {
-    "      ^Mid^\n",
-    "no references here\n",
-    "    ^Lf^  ^Rt^\n",
-    "\n",
-    "^Farther away^  ^more^\n",
+    "      ^Mid^\n", "no references here\n", "    ^Lf^  ^Rt^\n", "\n", "^Farther away^  ^more^\n",
 };
 
 struct SelectionCase {
@@ -385,14 +526,13 @@ TEST_P(HelpSelectionEnding, PageKeysAndEscEndItThroughTheKeyQueue) {
   EXPECT_EQ(window.hot_keys_after, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HelpSelectionEnding,
-    ::testing::Values(EndingCase{"Esc", false, false, key::Esc, {key::Esc}},
-                      EndingCase{"PgDnWithANextPage", false, true, key::PgDn, {key::PgDn}},
-                      EndingCase{"PgUpWithAPreviousPage", true, false, key::PgUp, {key::PgUp}},
-                      EndingCase{"PgDnOnTheLastPage", true, false, key::PgDn, {}},
-                      EndingCase{"PgUpOnTheFirstPage", false, true, key::PgUp, {}}),
-    testing::case_name);
+INSTANTIATE_TEST_SUITE_P(Cases, HelpSelectionEnding,
+                         ::testing::Values(EndingCase{"Esc", false, false, key::Esc, {key::Esc}},
+                                           EndingCase{"PgDnWithANextPage", false, true, key::PgDn, {key::PgDn}},
+                                           EndingCase{"PgUpWithAPreviousPage", true, false, key::PgUp, {key::PgUp}},
+                                           EndingCase{"PgDnOnTheLastPage", true, false, key::PgDn, {}},
+                                           EndingCase{"PgUpOnTheFirstPage", false, true, key::PgUp, {}}),
+                         testing::case_name);
 
 TEST(HelpSelection, TheMouseMovesTheBarAndItsButtonsChooseOrEnd) {
   HelpWindow window;

@@ -55,31 +55,55 @@ const std::string record_one = help_record(1, "Menu", 0);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UntrustedHelpFiles,
-    ::testing::Values(
-        UntrustedCase{"Empty", ""},
-        UntrustedCase{"HeaderWithoutStarI", "help\n" + help_record(1, "Menu", 40) + help_index_end_record() + "text\n"},
-        UntrustedCase{"HeaderOnly", "*I"},
-        UntrustedCase{"HeaderOfAThousandBytes", "*I" + std::string(1000, 'h') + "\n"},
-        UntrustedCase{"IndexCutShort", "*I\n" + record_one.substr(0, 20)},
-        UntrustedCase{"NegativeOffset", "*I\n" + help_record(1, "Menu", -2) + help_index_end_record()},
-        UntrustedCase{"MostNegativeOffset", "*I\n" + help_record(1, "Menu", INT32_MIN) + help_index_end_record()},
-        UntrustedCase{"OffsetPastTheEnd", "*I\n" + help_record(1, "Menu", 1 << 30) + help_index_end_record()},
-        UntrustedCase{"OffsetIntoTheIndex", "*I\n" + help_record(1, "Menu", 3) + help_index_end_record()},
-        UntrustedCase{"NoEndMark", build_help_file({{1, "Menu", "^Menu^ again\n*P\nno end mark\n"}})},
-        UntrustedCase{"LongLines", build_help_file({{1, "Menu", std::string(1000, 'x') + "^Menu^" + std::string(500, '^') + "\n*E\n"}})},
-        UntrustedCase{"FortyReferences", build_help_file({{1, "Menu", repeated("^Menu^ ^m^ ^x^ ^M^\n", 10) + "*E\n"}})},
-        UntrustedCase{"ReferencesBelowTheWindow", build_help_file({{1, "Menu", repeated("line\n", 30) + "^Menu^ ^Menu^\n*E\n"}})},
-        UntrustedCase{"UnclosedCaret", build_help_file({{1, "Menu", "an open ^caret\n*P\nnever closed\n*E\n"}})},
-        UntrustedCase{"EscapesCutOff", build_help_file({{1, "Menu", "a\x1b\nb\x1b" "D\nc\x1b" "D*\nd\x1b" "E\n\x1b" "A\n*E\n"}})},
-        UntrustedCase{"CursorAndEraseEverywhere",
-                      build_help_file({{1, "Menu", repeated("\x1bR\x7f\x1b" "C\xff\x1b" "ES\x1b" "EW\b\b\t\r\x1b" "D\n\x7f^Menu^\n", 8) + "*E\n"}})},
-        UntrustedCase{"NulsEverywhere", build_help_file({{1, "Menu", std::string("\0^Menu^\n*\0P\n^\0^\n*E\n", 19)}})},
-        UntrustedCase{"ReferenceToItselfWithoutText", build_help_file({{1, "", "x^\n^y\n*E\n"}})},
-        UntrustedCase{"EveryByte", [] {
-          std::string all;
-          for (int byte = 0; byte < 256; ++byte) all += static_cast<char>(byte);
-          return build_help_file({{1, "Menu", all + "\n" + all + "\n*E\n"}});
-        }()}),
+    ::testing::
+        Values(
+            UntrustedCase{"Empty", ""},
+            UntrustedCase{"HeaderWithoutStarI",
+                          "help\n" + help_record(1, "Menu", 40) + help_index_end_record() + "text\n"},
+            UntrustedCase{"HeaderOnly", "*I"},
+            UntrustedCase{"HeaderOfAThousandBytes", "*I" + std::string(1000, 'h') + "\n"},
+            UntrustedCase{"IndexCutShort", "*I\n" + record_one.substr(0, 20)},
+            UntrustedCase{"NegativeOffset", "*I\n" + help_record(1, "Menu", -2) + help_index_end_record()},
+            UntrustedCase{"MostNegativeOffset", "*I\n" + help_record(1, "Menu", INT32_MIN) + help_index_end_record()},
+            UntrustedCase{"OffsetPastTheEnd", "*I\n" + help_record(1, "Menu", 1 << 30) + help_index_end_record()},
+            UntrustedCase{"OffsetIntoTheIndex", "*I\n" + help_record(1, "Menu", 3) + help_index_end_record()},
+            UntrustedCase{"NoEndMark", build_help_file({{1, "Menu", "^Menu^ again\n*P\nno end mark\n"}})},
+            UntrustedCase{
+                "LongLines",
+                build_help_file({{1, "Menu", std::string(1000, 'x') + "^Menu^" + std::string(500, '^') + "\n*E\n"}})},
+            UntrustedCase{
+                "FortyReferences", build_help_file({{1, "Menu", repeated("^Menu^ ^m^ ^x^ ^M^\n", 10) + "*E\n"}})},
+            UntrustedCase{
+                "ReferencesBelowTheWindow",
+                build_help_file({{1, "Menu", repeated("line\n", 30) + "^Menu^ ^Menu^\n*E\n"}})},
+            UntrustedCase{"UnclosedCaret", build_help_file({{1, "Menu", "an open ^caret\n*P\nnever closed\n*E\n"}})},
+            UntrustedCase{
+                "EscapesCutOff", build_help_file({{1, "Menu",
+                                                   "a\x1b\nb\x1b"
+                                                   "D\nc\x1b"
+                                                   "D*\nd\x1b"
+                                                   "E\n\x1b"
+                                                   "A\n*E\n"}})},
+            UntrustedCase{
+                "CursorAndEraseEverywhere",
+                build_help_file({{1, "Menu",
+                                  repeated("\x1bR\x7f\x1b"
+                                           "C\xff\x1b"
+                                           "ES\x1b"
+                                           "EW\b\b\t\r\x1b"
+                                           "D\n\x7f^Menu^\n",
+                                           8) +
+                                      "*E\n"}})},
+            UntrustedCase{
+                "NulsEverywhere", build_help_file({{1, "Menu", std::string("\0^Menu^\n*\0P\n^\0^\n*E\n", 19)}})},
+            UntrustedCase{"ReferenceToItselfWithoutText", build_help_file({{1, "", "x^\n^y\n*E\n"}})},
+            UntrustedCase{
+                "EveryByte",
+                [] {
+                  std::string all;
+                  for (int byte = 0; byte < 256; ++byte) all += static_cast<char>(byte);
+                  return build_help_file({{1, "Menu", all + "\n" + all + "\n*E\n"}});
+                }()}),
     testing::case_name);
 
 TEST(UntrustedHelpFiles, CasesTheFuzzTargetFound) {

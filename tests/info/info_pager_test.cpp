@@ -62,8 +62,21 @@ TEST(InfoPages, WindowsAndLineCountsAreAsTheTableSays) {
     std::size_t lines;
   };
   constexpr std::array<Expected, 15> table = {{
-      {7, 16, 6}, {7, 16, 6}, {4, 17, 11}, {7, 18, 9}, {4, 17, 11}, {6, 17, 8}, {7, 16, 6}, {7, 16, 7},
-      {8, 15, 3}, {7, 16, 7}, {7, 16, 7}, {4, 17, 11}, {3, 21, 16}, {0, 22, 19}, {0, 23, 21},
+      {7, 16, 6},
+      {7, 16, 6},
+      {4, 17, 11},
+      {7, 18, 9},
+      {4, 17, 11},
+      {6, 17, 8},
+      {7, 16, 6},
+      {7, 16, 7},
+      {8, 15, 3},
+      {7, 16, 7},
+      {7, 16, 7},
+      {4, 17, 11},
+      {3, 21, 16},
+      {0, 22, 19},
+      {0, 23, 21},
   }};
   for (std::size_t i = 0; i < table.size(); ++i) {
     SCOPED_TRACE("page " + std::to_string(i + 1));
@@ -118,10 +131,10 @@ TEST(InfoBackground, BarsSideColumnsAndFooter) {
     TextAttr attr;
   };
   const std::vector<CellAttr> cells = {
-      {0, 0, 0x01},   {0, 1, 0x0F},   {0, 78, 0x0F},  {0, 79, 0x01},  {1, 0, 0x07},   {1, 40, 0x07},  {1, 79, 0x07},
-      {2, 0, 0x07},   {2, 1, 0x08},   {2, 78, 0x08},  {2, 79, 0x07},  {12, 0, 0x07},  {12, 79, 0x07}, {22, 0, 0x07},
-      {22, 1, 0x0F},  {22, 78, 0x0F}, {22, 79, 0x07}, {23, 0, 0x07},  {23, 25, 0x07}, {23, 26, 0x70}, {23, 27, 0x70},
-      {23, 53, 0x70}, {23, 54, 0x07}, {23, 79, 0x07}, {24, 0, 0x08},  {24, 40, 0x08}, {24, 79, 0x08},
+      {0, 0, 0x01},   {0, 1, 0x0F},   {0, 78, 0x0F},  {0, 79, 0x01}, {1, 0, 0x07},   {1, 40, 0x07},  {1, 79, 0x07},
+      {2, 0, 0x07},   {2, 1, 0x08},   {2, 78, 0x08},  {2, 79, 0x07}, {12, 0, 0x07},  {12, 79, 0x07}, {22, 0, 0x07},
+      {22, 1, 0x0F},  {22, 78, 0x0F}, {22, 79, 0x07}, {23, 0, 0x07}, {23, 25, 0x07}, {23, 26, 0x70}, {23, 27, 0x70},
+      {23, 53, 0x70}, {23, 54, 0x07}, {23, 79, 0x07}, {24, 0, 0x08}, {24, 40, 0x08}, {24, 79, 0x08},
   };
   for (const CellAttr& cell : cells)
     EXPECT_EQ(vm.screen.attr(cell.row, cell.column), cell.attr) << cell.row << "," << cell.column;
@@ -135,26 +148,47 @@ TEST(InfoBackground, StripesRunDiagonallyAndCarryOnIntoTheNextRow) {
   // Row 3: the shift is 2, so the stripes begin at columns 3, 19, 35, 51, 67.
   expect_row_attrs(vm, 3,
                    "711"
-                   "92BFB29111111111" "92BFB29111111111" "92BFB29111111111" "92BFB29111111111"
-                   "92BFB29" "11111" "7");
+                   "92BFB29111111111"
+                   "92BFB29111111111"
+                   "92BFB29111111111"
+                   "92BFB29111111111"
+                   "92BFB29"
+                   "11111"
+                   "7");
   // Row 4: one column further right.
   expect_row_attrs(vm, 4,
                    "7111"
-                   "92BFB29111111111" "92BFB29111111111" "92BFB29111111111" "92BFB29111111111"
-                   "92BFB29" "1111" "7");
+                   "92BFB29111111111"
+                   "92BFB29111111111"
+                   "92BFB29111111111"
+                   "92BFB29111111111"
+                   "92BFB29"
+                   "1111"
+                   "7");
   // Row 13: the last stripe of row 12 ran past column 79, and its last three
   // cells carried on into columns 0 to 2 here (column 0 is the side column);
   // this row's own last stripe is cut at column 79.
   expect_row_attrs(vm, 13,
-                   "729" "1111111111"
-                   "92BFB29111111111" "92BFB29111111111" "92BFB29111111111" "92BFB29111111111"
-                   "92" "7");
+                   "729"
+                   "1111111111"
+                   "92BFB29111111111"
+                   "92BFB29111111111"
+                   "92BFB29111111111"
+                   "92BFB29111111111"
+                   "92"
+                   "7");
   // Row 21, the last of the field: a whole stripe carried on from row 20 at
   // columns 4 to 10, and this row's last stripe wholly carried on into row 22.
   expect_row_attrs(vm, 21,
-                   "7111" "92BFB29" "1111111111"
-                   "92BFB29111111111" "92BFB29111111111" "92BFB29111111111"
-                   "92BFB29" "111" "7");
+                   "7111"
+                   "92BFB29"
+                   "1111111111"
+                   "92BFB29111111111"
+                   "92BFB29111111111"
+                   "92BFB29111111111"
+                   "92BFB29"
+                   "111"
+                   "7");
 }
 
 // --- The keys ------------------------------------------------------------------

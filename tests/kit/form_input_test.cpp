@@ -89,12 +89,11 @@ TEST(FormInput, EditingKeysInOneField) {
       {"overwrite", "ABCDEF", home + typed("xy"), "xyCDEF"},
       {"insert drops the last character", "ABCDEFGHIJ", home + std::vector{key::Ins} + typed("x"), "xABCDEFGHI"},
       {"Del closes up", "ABCDEF", home + std::vector{key::Right, key::Del}, "ACDEF"},
-      {"Backspace in overwrite blanks", "ABCDEF", home + std::vector{key::Right, key::Right, key::Backspace},
-       "A CDEF"},
-      {"Backspace in insert closes up", "ABCDEF",
-       home + std::vector{key::Ins, key::Right, key::Right, key::Backspace}, "ACDEF"},
-      {"Ctrl+Backspace deletes the word before", "AB CD EF", std::vector{key::Home, key::CtrlRight, key::CtrlRight, key::CtrlBackspace},
-       "AB EF"},
+      {"Backspace in overwrite blanks", "ABCDEF", home + std::vector{key::Right, key::Right, key::Backspace}, "A CDEF"},
+      {"Backspace in insert closes up", "ABCDEF", home + std::vector{key::Ins, key::Right, key::Right, key::Backspace},
+       "ACDEF"},
+      {"Ctrl+Backspace deletes the word before", "AB CD EF",
+       std::vector{key::Home, key::CtrlRight, key::CtrlRight, key::CtrlBackspace}, "AB EF"},
       {"Ctrl+T deletes to the next word", "AB CD EF", home + std::vector{key::CtrlT}, "CD EF"},
       {"Ctrl+T in the last word deletes to the end", "AB CD", home + std::vector{key::CtrlRight, key::CtrlT}, "AB"},
       {"Ctrl+U blanks to the end", "ABCDEF", home + std::vector{key::Right, key::CtrlU}, "A"},
@@ -103,8 +102,8 @@ TEST(FormInput, EditingKeysInOneField) {
        "ABC      z"},
       {"End in a blank field goes to the last position", "", std::vector{key::End} + typed("z"), "         z"},
       {"word moves", "AB CD EF",
-       std::vector{key::Home, key::CtrlRight, key::CtrlRight} + typed("x") +
-           std::vector{key::CtrlLeft, key::CtrlLeft} + typed("y"),
+       std::vector{key::Home, key::CtrlRight, key::CtrlRight} + typed("x") + std::vector{key::CtrlLeft, key::CtrlLeft} +
+           typed("y"),
        "AB yD xF"},
       {"a full field: the cursor on its last position", "ABCDEFGHIJ", typed("!"), "!"},
   };
@@ -125,34 +124,45 @@ TEST(FormInput, MovingBetweenFields) {
     std::vector<KeyCode> keys;
     std::vector<std::string> edited;
   } cases[] = {
-      {"Left at the start: the previous field's last position", std::vector{key::Tab, key::Home, key::Left} + typed("x"),
+      {"Left at the start: the previous field's last position",
+       std::vector{key::Tab, key::Home, key::Left} + typed("x"),
        {"ONE      x", "TWO", "THREE"}},
-      {"Right at the end: the next field's start", std::vector{key::End, key::Right} + typed("x"),
+      {"Right at the end: the next field's start",
+       std::vector{key::End, key::Right} + typed("x"),
        {"ONE", "xWO", "THREE"}},
-      {"Left at field 1's start: the last field", std::vector{key::Home, key::Left} + typed("x"),
+      {"Left at field 1's start: the last field",
+       std::vector{key::Home, key::Left} + typed("x"),
        {"ONE", "TWO", "THREE    x"}},
-      {"Backspace at a start: after the previous text", std::vector{key::Tab, key::Home, key::Backspace} + typed("x"),
+      {"Backspace at a start: after the previous text",
+       std::vector{key::Tab, key::Home, key::Backspace} + typed("x"),
        {"ONEx", "TWO", "THREE"}},
-      {"Backspace at field 1's start: nothing", std::vector{key::Home, key::Backspace} + typed("x"),
+      {"Backspace at field 1's start: nothing",
+       std::vector{key::Home, key::Backspace} + typed("x"),
        {"xNE", "TWO", "THREE"}},
       {"Down keeps the column", std::vector{key::Home, key::Right, key::Down} + typed("x"), {"ONE", "TxO", "THREE"}},
-      {"Up from the right field: the nearest row", std::vector{key::ShiftTab, key::Home, key::Up} + typed("x"),
+      {"Up from the right field: the nearest row",
+       std::vector{key::ShiftTab, key::Home, key::Up} + typed("x"),
        {"ONE      x", "TWO", "THREE"}},
-      {"Down on the last row: nothing", std::vector{key::Tab, key::Home, key::Down} + typed("x"),
+      {"Down on the last row: nothing",
+       std::vector{key::Tab, key::Home, key::Down} + typed("x"),
        {"ONE", "xWO", "THREE"}},
-      {"Shift+Tab from field 1: the last field, watched", std::vector{key::ShiftTab} + typed("x"),
-       {"ONE", "TWO", "x"}},
-      {"Tab from the last field: field 1, watched", std::vector{key::ShiftTab, key::Tab} + typed("x"),
+      {"Shift+Tab from field 1: the last field, watched", std::vector{key::ShiftTab} + typed("x"), {"ONE", "TWO", "x"}},
+      {"Tab from the last field: field 1, watched",
+       std::vector{key::ShiftTab, key::Tab} + typed("x"),
        {"x", "TWO", "THREE"}},
-      {"Ctrl+End, Ctrl+Home", std::vector{key::CtrlEnd} + typed("x") + std::vector{key::CtrlHome} + typed("y"),
+      {"Ctrl+End, Ctrl+Home",
+       std::vector{key::CtrlEnd} + typed("x") + std::vector{key::CtrlHome} + typed("y"),
        {"yNE", "TWO", "THREE    x"}},
       {"a word move into the next field", std::vector{key::Home, key::CtrlRight} + typed("x"), {"ONE", "xWO", "THREE"}},
-      {"a word move into the previous field", std::vector{key::Tab, key::Home, key::CtrlLeft} + typed("x"),
+      {"a word move into the previous field",
+       std::vector{key::Tab, key::Home, key::CtrlLeft} + typed("x"),
        {"xNE", "TWO", "THREE"}},
-      {"typing past the end: the next field, watched", std::vector{key::Home} + typed("ABCDEFGHIJx"),
+      {"typing past the end: the next field, watched",
+       std::vector{key::Home} + typed("ABCDEFGHIJx"),
        {"ABCDEFGHIJ", "x", "THREE"}},
       {"typing past the end of the last field keeps replacing",
-       std::vector{key::CtrlEnd, key::Home} + typed("ABCDEFGHIJxy"), {"ONE", "TWO", "ABCDEFGHIy"}},
+       std::vector{key::CtrlEnd, key::Home} + typed("ABCDEFGHIJxy"),
+       {"ONE", "TWO", "ABCDEFGHIy"}},
       {"Ctrl+Y blanks the later fields only", std::vector{key::Tab, key::Home, key::CtrlY}, {"ONE", "", ""}},
   };
   for (const auto& c : cases) {
@@ -296,7 +306,9 @@ TEST(FormInput, AFormWithoutFieldsOrWindowDoesNotRun) {
 // clicked in any field; elsewhere it does nothing. Fields at interior rows 1
 // and 3, column 2: screen rows 4 and 6 from column 13.
 TEST(FormInput, AClickPutsTheCursorWhereItWasMade) {
-  struct Click { int row, column; };
+  struct Click {
+    int row, column;
+  };
   const struct {
     const char* name;
     std::string first;
@@ -308,7 +320,12 @@ TEST(FormInput, AClickPutsTheCursorWhereItWasMade) {
       {"the field under edit ends its watch", "AAAA", {{4, 14}}, "Y", {"AYAA", "BBBB"}},
       {"the last cell of a field", "AAAA", {{6, 22}}, "Q", {"AAAA", "BBBB     Q"}},
       {"beside the fields, the watch goes on", "AAAA", {{8, 40}, {4, 23}, {5, 14}}, "Z", {"Z", "BBBB"}},
-      {"a field that fails its check keeps the cursor", "A\x82" "AA", {{6, 15}}, "C", {"ACAA", "BBBB"}},
+      {"a field that fails its check keeps the cursor",
+       "A\x82"
+       "AA",
+       {{6, 15}},
+       "C",
+       {"ACAA", "BBBB"}},
   };
   for (const auto& c : cases) {
     VirtualMachine vm;

@@ -14,13 +14,12 @@ constexpr TextAttr entry_attr = 0x1B;
 constexpr TextAttr bar_attr = 0x0F;
 
 TEST(PickList, LayoutOfItemsInTheArea) {
-  const struct { int area, longest, width, per_row, gap, margin; std::vector<int> columns; } cases[] = {
-      {74, 70, 70, 1, 2, 0, {2}},
-      {74, 30, 30, 2, 4, 1, {5, 39}},
-      {74, 74, 74, 1, 0, 0, {0}},
-      {74, 73, 73, 1, 0, 0, {0}},
-      {74, 3, 3, 14, 2, 1, {3, 8, 13}},
-      {74, 0, 0, 36, 2, 0, {2, 4}},
+  const struct {
+    int area, longest, width, per_row, gap, margin;
+    std::vector<int> columns;
+  } cases[] = {
+      {74, 70, 70, 1, 2, 0, {2}},      {74, 30, 30, 2, 4, 1, {5, 39}},   {74, 74, 74, 1, 0, 0, {0}},
+      {74, 73, 73, 1, 0, 0, {0}},      {74, 3, 3, 14, 2, 1, {3, 8, 13}}, {74, 0, 0, 36, 2, 0, {2, 4}},
       {20, 4, 4, 3, 2, 0, {2, 8, 14}},
   };
   for (const auto& c : cases) {
@@ -67,7 +66,11 @@ ListRun run_list(VirtualMachine& vm, const std::vector<KeyCode>& keys, int start
 }
 
 TEST(PickList, KeysMoveTheBarOverRowsOfThree) {
-  const struct { const char* name; std::vector<KeyCode> keys; int choice; } cases[] = {
+  const struct {
+    const char* name;
+    std::vector<KeyCode> keys;
+    int choice;
+  } cases[] = {
       {"Enter at once", {}, 0},
       {"Right", {key::Right}, 1},
       {"Right past the row's end", {key::Right, key::Right, key::Right}, 3},
@@ -161,7 +164,9 @@ TEST(PickList, GivesNoChoiceWhenItCannotShowTheList) {
 // click beside the entries does nothing. A release whose cell the host
 // cannot tell is Enter on the bar, as on DOS.
 TEST(PickList, AClickChoosesTheEntryOnItsCell) {
-  struct Click { int row, column; };
+  struct Click {
+    int row, column;
+  };
   const struct {
     const char* name;
     std::vector<KeyCode> keys_before;

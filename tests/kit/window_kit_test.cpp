@@ -60,7 +60,8 @@ TEST_F(WindowKitTest, EveryBorderStyleUsesItsCharacters) {
 TEST_F(WindowKitTest, BadStyleOrRectangleFails) {
   EXPECT_FALSE(kit.open_window(Rect{0, 0, 5, 5}, static_cast<BorderStyle>(6), 0, 0));
   EXPECT_FALSE(kit.open_window(Rect{0, 0, 5, 5}, static_cast<BorderStyle>(-1), 0, 0));
-  EXPECT_FALSE(kit.open_window(Rect{0, 0, 1, 5}, BorderStyle::SingleLine, 0, 0)) << "no room for an interior inside the frame";
+  EXPECT_FALSE(kit.open_window(Rect{0, 0, 1, 5}, BorderStyle::SingleLine, 0, 0))
+      << "no room for an interior inside the frame";
   EXPECT_FALSE(kit.open_window(Rect{0, 0, 24, 80}, BorderStyle::SingleLine, 0, 0)) << "off the screen";
   EXPECT_FALSE(kit.open_window(Rect{10, 10, 9, 20}, BorderStyle::None, 0, 0));
   EXPECT_FALSE(kit.has_window());

@@ -86,16 +86,16 @@ TEST(MenuEditor, EndingsLeaveTheTextsInTheStore) {
       {"an arrow then typing edits in place", {key::Left, key_for_character('Z'), key::F10}, 0, "C:\\DOZ"},
       {"Tab watches the next field", {key::Tab, key_for_character('Q'), key::F10}, 1, "Q"},
       {"Down does not", {key::Down, key_for_character('Q'), key::F10}, 1, "C:\\UTIQ"},
-      {"Esc drops the form's edits", {key::Tab, key::Tab, key::Tab, key::Tab, key_for_character('N'), key::Esc}, 4,
+      {"Esc drops the form's edits",
+       {key::Tab, key::Tab, key::Tab, key::Tab, key_for_character('N'), key::Esc},
+       4,
        "D:\\OLD"},
       {"Enter on field 20 keeps them", field5_then_enter_on_20, 4, "D:\\NEW"},
       {"Ctrl+Enter keeps them", {key::Tab, key_for_character('K'), key::CtrlEnter, key::Esc}, 1, "K"},
-      {"a new form starts on field 1",
-       {key::Tab, key::CtrlEnter, key_for_character('S'), key::F10}, 0, "S"},
+      {"a new form starts on field 1", {key::Tab, key::CtrlEnter, key_for_character('S'), key::F10}, 0, "S"},
       {"Shift+Tab from field 1 to field 20", {key::ShiftTab, key_for_character('T'), key::F10}, 19, "T"},
       {"Ctrl+Y blanks the later fields", {key::Home, key::Right, key::Right, key::CtrlY, key::F10}, 1, ""},
-      {"Ctrl+Y keeps the text before the cursor", {key::Home, key::Right, key::Right, key::CtrlY, key::F10}, 0,
-       "C:"},
+      {"Ctrl+Y keeps the text before the cursor", {key::Home, key::Right, key::Right, key::CtrlY, key::F10}, 0, "C:"},
   };
   for (const auto& c : cases) {
     VirtualMachine vm;

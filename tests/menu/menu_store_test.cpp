@@ -126,8 +126,7 @@ TEST(MenuStore, AStoreThatCannotBeSavedIsReportedAndTheOldFileStaysWhole) {
     vm.press({key::F10, key::Space});
     EXPECT_EQ(run_editor(vm, machine), 2);
     EXPECT_FALSE(vm.script_ran_out);
-    EXPECT_EQ(vm.console.standard_output,
-              "\n\n Could Not Open Configuration ..press any key\n\n\n  Aborted ...\n");
+    EXPECT_EQ(vm.console.standard_output, "\n\n Could Not Open Configuration ..press any key\n\n\n  Aborted ...\n");
     EXPECT_TRUE(vm.standard_error.starts_with("tl: the stored paths were not saved: cannot write " +
                                               vm.drive_path("PATH.CFG").string()))
         << vm.standard_error;
@@ -160,8 +159,9 @@ TEST(MenuStore, AReadOnlyStoreIsNotChangedAndTheSaveFailureIsShown) {
 // Only a missing store is a first run. One that is there but cannot be read
 // is left as it is: no blank editor, one line naming it and why, exit code 2.
 TEST(MenuStore, AStoreThatIsThereButCannotBeReadIsNeverReplaced) {
-  testing::expect_store_left_as_it_is([](const std::filesystem::path& path) { std::filesystem::create_directory(path); },
-                                      "not a regular file", std::filesystem::file_type::directory);
+  testing::expect_store_left_as_it_is(
+      [](const std::filesystem::path& path) { std::filesystem::create_directory(path); }, "not a regular file",
+      std::filesystem::file_type::directory);
 }
 
 // The keys of a run during which another run saves the store: the other

@@ -50,9 +50,12 @@ TEST(PathMenu, FrameTitleHintAndOneEntryARow) {
   ASSERT_TRUE(vm.script_ran_out);
   const VirtualScreen& s = vm.screen;
 
-  const struct { int row, column; std::uint8_t character; } frame[] = {
-      {6, 2, 0xD5}, {6, 77, 0xB8}, {12, 2, 0xD4}, {12, 77, 0xBE}, {6, 3, 0xCD}, {6, 76, 0xCD},
-      {12, 3, 0xCD}, {12, 49, 0xCD}, {7, 2, 0xB3}, {11, 2, 0xB3}, {7, 77, 0xB3}, {11, 77, 0xB3},
+  const struct {
+    int row, column;
+    std::uint8_t character;
+  } frame[] = {
+      {6, 2, 0xD5},  {6, 77, 0xB8},  {12, 2, 0xD4}, {12, 77, 0xBE}, {6, 3, 0xCD},  {6, 76, 0xCD},
+      {12, 3, 0xCD}, {12, 49, 0xCD}, {7, 2, 0xB3},  {11, 2, 0xB3},  {7, 77, 0xB3}, {11, 77, 0xB3},
   };
   for (const auto& cell : frame) {
     EXPECT_EQ(s.character(cell.row, cell.column), cell.character) << cell.row << "," << cell.column;
@@ -87,7 +90,10 @@ TEST(PathMenu, EnterWritesTheEntryAsItsSlotHoldsIt) {
 }
 
 TEST(PathMenu, EnterOnAnEmptySlotWritesItsText) {
-  const struct { std::string store; std::string written; } cases[] = {
+  const struct {
+    std::string store;
+    std::string written;
+  } cases[] = {
       {editor_store({"C:\\DOS"}), std::string(70, ' ')},  // a blank entry keeps its 70 blanks
       {short_store({"C:\\DOS"}), ""},                     // an empty text
   };
@@ -141,7 +147,10 @@ TEST(PathMenu, BarMovesAndTheListScrolls) {
 
 TEST(PathMenu, LetterSearchGoesToTheNextEntryWithThatLetter) {
   const std::vector<std::string> store = {"C:\\DOS", "D:\\ONE", "E:\\X", "d:\\TWO", "C:\\Y", "D:\\THREE"};
-  const struct { std::vector<KeyCode> keys; std::string under_bar; } cases[] = {
+  const struct {
+    std::vector<KeyCode> keys;
+    std::string under_bar;
+  } cases[] = {
       {{key_for_character('d')}, "D:\\ONE"},
       {{key_for_character('d'), key_for_character('d')}, "d:\\TWO"},
       {{key_for_character('D'), key_for_character('D'), key_for_character('D')}, "D:\\THREE"},
@@ -179,7 +188,10 @@ TEST(PathMenu, ShortEntriesStandTwoARow) {
 }
 
 TEST(PathMenu, AnEntryWiderThanTheAreaAbortsAtOnce) {
-  const struct { const char* name; std::string store; } cases[] = {
+  const struct {
+    const char* name;
+    std::string store;
+  } cases[] = {
       {"75 characters", short_store({"C:\\DOS", std::string(75, 'A')})},
       {"no NUL in the slot", std::string(80, 'A') + short_store({}).substr(80)},
   };

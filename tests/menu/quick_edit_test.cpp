@@ -67,14 +67,12 @@ TEST(QuickEdit, TheTextWrittenHoldsAll150Characters) {
        padded(path, 149) + "Q"},
       {"Right at 150 goes to the start", path,
        std::vector{key::CtrlEnd, key::Right} + typed("D") + std::vector{key::F10}, "D:\\DOS"},
-      {"Tab watches the field again", path, std::vector{key::Home, key::Tab} + typed("T") + std::vector{key::F10},
-       "T"},
+      {"Tab watches the field again", path, std::vector{key::Home, key::Tab} + typed("T") + std::vector{key::F10}, "T"},
       {"Up and Down do nothing", path, std::vector{key::Up, key::Down} + typed("S") + std::vector{key::F10},
        "C:\\DOSS"},
       {"Ctrl+Y blanks to the end", path, std::vector{key::Home, key::Right, key::CtrlY, key::F10}, "C"},
       {"Enter accepts, Esc ends with that text", path,
-       std::vector{key::Ins} + typed(";E:\\") + std::vector{key::Enter, key::Home} + typed("F") +
-           std::vector{key::Esc},
+       std::vector{key::Ins} + typed(";E:\\") + std::vector{key::Enter, key::Home} + typed("F") + std::vector{key::Esc},
        "C:\\DOS;E:\\"},
       {"Ctrl+Enter accepts and a new form watches", path,
        std::vector{key::CtrlEnter} + typed("N") + std::vector{key::F10}, "N"},
@@ -93,8 +91,9 @@ TEST(QuickEdit, TheTextWrittenHoldsAll150Characters) {
 // A PATH longer than the 150 positions of DOS is held whole: the field is as
 // long as the PATH, and do.bat is padded to the field's length.
 TEST(QuickEdit, APathLongerThan150CharactersIsNeverCut) {
-  const std::string path = "/home/user/.local/bin;/usr/local/sbin;/usr/local/bin;/usr/sbin;/usr/bin;/sbin;/bin;"
-                           "/usr/games;/usr/local/games;/home/user/.cargo/bin;/opt/toolkits/bin;/snap/bin";
+  const std::string path =
+      "/home/user/.local/bin;/usr/local/sbin;/usr/local/bin;/usr/sbin;/usr/bin;/sbin;/bin;"
+      "/usr/games;/usr/local/games;/home/user/.cargo/bin;/opt/toolkits/bin;/snap/bin";
   ASSERT_EQ(path.size(), 160u);
   const std::string long_path = std::string(120, 'A') + std::string(80, 'B');
   const std::vector<KeyCode> to_position_150(150, key::Right);
@@ -175,7 +174,8 @@ TEST(QuickEdit, TheFieldShowsThePartAroundTheCursor) {
 // it, and the PATH holds it there: after the old text when the cursor was
 // after it, at the field's last place after End, as on DOS.
 TEST(QuickEdit, WhatIsTypedIsSeenAndWrittenWhereItWasTyped) {
-  const std::string path = "/usr/local/sbin;/usr/local/bin;/usr/sbin;/usr/bin;/sbin;/bin;/usr/games;/home/sam/bin;/opt/a";
+  const std::string path =
+      "/usr/local/sbin;/usr/local/bin;/usr/sbin;/usr/bin;/sbin;/bin;/usr/games;/home/sam/bin;/opt/a";
   ASSERT_GT(path.size(), 71u);
   const std::string appended = path + ";/x";
   const struct {
@@ -214,7 +214,11 @@ TEST(QuickEdit, ACharacterOutside20To7EHoldsTheCursorUntilReplaced) {
     ASSERT_TRUE(vm.script_ran_out) << key;
     EXPECT_EQ(vm.screen.cursor_column(), 6 + 4) << key;
   }
-  const struct { const char* name; std::vector<KeyCode> keys; std::string written; } cases[] = {
+  const struct {
+    const char* name;
+    std::vector<KeyCode> keys;
+    std::string written;
+  } cases[] = {
       {"Esc hands it on unchanged", {key::Home, key::Enter, key::Esc}, path},
       {"replaced, it lets F10 through", std::vector{key::Home, key::F10} + typed("O") + std::vector{key::F10},
        "C:\\DOS"},

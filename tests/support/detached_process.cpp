@@ -106,8 +106,12 @@ std::optional<std::string> ordinary_user_runner() {
   if (::geteuid() != 0) return std::string();
   const std::string runner = "setpriv --reuid=" + std::to_string(ordinary_user_id) +
                              " --regid=" + std::to_string(ordinary_user_id) + " --clear-groups --";
-  std::vector<std::string> words = {"setpriv", "--reuid=" + std::to_string(ordinary_user_id),
-                                    "--regid=" + std::to_string(ordinary_user_id), "--clear-groups", "--", "true"};
+  std::vector<std::string> words = {"setpriv",
+                                    "--reuid=" + std::to_string(ordinary_user_id),
+                                    "--regid=" + std::to_string(ordinary_user_id),
+                                    "--clear-groups",
+                                    "--",
+                                    "true"};
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);

@@ -126,7 +126,8 @@ TmuxTerminal::TmuxTerminal(const std::map<std::string, std::string>& environment
                         " TRELVANE_DRIVE=" + shell_quote(drive_.string()) + " TERM=xterm-256color";
   for (const auto& [name, value] : environment) command += " " + name + "=" + shell_quote(value);
   command += " sh";
-  tmux({"-f", config.string(), "new-session", "-d", "-x", "80", "-y", "25", "-s", "e2e", "-c", drive_.string(), command});
+  tmux({"-f", config.string(), "new-session", "-d", "-x", "80", "-y", "25", "-s", "e2e", "-c", drive_.string(),
+        command});
   wait_for_text("$ ", 5s);
   first_mode_ = terminal_mode();
 }

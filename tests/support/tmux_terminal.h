@@ -64,8 +64,7 @@ class TmuxTerminal {
   std::string screen_text();  // every row, each ended by "\n"
   // Waits until the screen holds `text`, or `predicate` holds.
   bool wait_for_text(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(5));
-  bool wait_until(const std::function<bool()>& predicate,
-                  std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  bool wait_until(const std::function<bool()>& predicate, std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
   // Gives the pane another size (the program then finds a smaller terminal).
   void resize(int columns, int rows);

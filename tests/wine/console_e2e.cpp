@@ -24,8 +24,8 @@ class WindowsConsole : public ::testing::Test {
   }
 };
 
-const std::string store = e2e::editor_store({"C:\\DOS", "C:\\BIN;C:\\UTIL", "D:\\TOOLS", "C:\\WINDOWS;C:\\DOS",
-                                             "E:\\", "F:\\SIX", "G:\\SEVEN"});
+const std::string store = e2e::editor_store(
+    {"C:\\DOS", "C:\\BIN;C:\\UTIL", "D:\\TOOLS", "C:\\WINDOWS;C:\\DOS", "E:\\", "F:\\SIX", "G:\\SEVEN"});
 
 const std::string menu_hint = "[CR] Selects [ESC] Exits";
 

@@ -105,9 +105,9 @@ std::string SideBySide::windows_drive_file(const std::string& name) { return slu
 void SideBySide::start(const std::string& arguments, const std::string& path,
                        const std::vector<std::pair<std::string, std::string>>& drive_file_settings,
                        const std::vector<std::pair<std::string, std::string>>& settings) {
-  const std::string watched = shell_quote(wine_path(windows_build_directory() / "tests" / "host" / "windows" / "console" / "console_watch.exe")) +
-                              " " + shell_quote(wine_path(watch_)) + " " +
-                              shell_quote(wine_path(windows_program()));
+  const std::string watched = shell_quote(wine_path(windows_build_directory() / "tests" / "host" / "windows" /
+                                                    "console" / "console_watch.exe")) +
+                              " " + shell_quote(wine_path(watch_)) + " " + shell_quote(wine_path(windows_program()));
   if (path.empty() && drive_file_settings.empty() && settings.empty()) {
     // No cmd between: wine sets the PATH of its own Windows. A Ctrl+C in
     // wine's console also interrupts the pane's processes, the shell that
@@ -132,8 +132,9 @@ void SideBySide::start(const std::string& arguments, const std::string& path,
     environment += " " + name + "=" + shell_quote(value);
     launcher += batch_line(name, value);
   }
-  launcher += "@\"" + wine_path(windows_build_directory() / "tests" / "host" / "windows" / "console" / "console_watch.exe") + "\" " +
-              wine_path(watch_) + " \"" + wine_path(windows_program()) + "\" %*\r\n";
+  launcher += "@\"" +
+              wine_path(windows_build_directory() / "tests" / "host" / "windows" / "console" / "console_watch.exe") +
+              "\" " + wine_path(watch_) + " \"" + wine_path(windows_program()) + "\" %*\r\n";
   const fs::path launcher_file = windows.drive() / "run-tl.cmd";
   e2e::write_file(launcher_file, launcher);
 
@@ -180,8 +181,8 @@ void SideBySide::mouse(int row, int column, int buttons) {
   posix.send_bytes(report);
 
   const std::string name = "mouse-" + std::to_string(++mouse_events_);
-  e2e::write_file(watch_ / (name + ".part"), std::to_string(row) + " " + std::to_string(column) + " " +
-                                                 std::to_string(buttons));
+  e2e::write_file(watch_ / (name + ".part"),
+                  std::to_string(row) + " " + std::to_string(column) + " " + std::to_string(buttons));
   fs::rename(watch_ / (name + ".part"), watch_ / name);
   windows.wait_until([&] { return fs::exists(watch_ / (name + ".done")); }, windows_wait);
 }
@@ -243,8 +244,9 @@ DosScreen SideBySide::windows_console() {
   if (windows.wait_until([&] { return (shown = windows_console()) == expected_console; }, windows_wait)) {
     if (windows.wait_until([&] { return same_glyphs(dos_screen(windows)); }, windows_wait))
       return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "trelvane.exe's console holds tl's cells, but wine's pane shows other glyphs:\n"
-                                         << windows.screen_text();
+    return ::testing::AssertionFailure()
+           << "trelvane.exe's console holds tl's cells, but wine's pane shows other glyphs:\n"
+           << windows.screen_text();
   }
   auto failure = ::testing::AssertionFailure() << "trelvane.exe's cells differ from tl's:";
   int listed = 0;

@@ -572,8 +572,8 @@ TEST_F(TlCmd, ProgramTakesItsArgumentsFromCmdsEchoAndAnswersInTheFile) {
   e2e::write_file(answer, "\r\n>rem #/A \"C:\\R&echo PWNED>pwned.txt\"# \r\n");
   const std::string program = "\"" + e2e::wine_path(e2e::windows_build_directory() / "trelvane.exe") + "\"";
   const Result got = run("", "C:\\OLD", false,
-                         "set \"TRELVANE_BATCH=" + e2e::wine_path(answer) + "\"\r\nset \"TRELVANE_UNDO=.\"\r\n" + program +
-                             " /S\r\nexit /b %errorlevel%\r\n");
+                         "set \"TRELVANE_BATCH=" + e2e::wine_path(answer) + "\"\r\nset \"TRELVANE_UNDO=.\"\r\n" +
+                             program + " /S\r\nexit /b %errorlevel%\r\n");
   EXPECT_EQ(got.code, 0) << terminal.screen_text();
   const std::string lines = e2e::slurp(answer);
   EXPECT_EQ(lines.substr(0, lines.find("\r\n")), "PATH?C:\\OLD;C:\\R&echo PWNED>pwned.txt") << lines;

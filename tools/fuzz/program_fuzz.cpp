@@ -31,22 +31,22 @@ struct Step {
 };
 
 constexpr std::array<Step, 48> steps = {{
-    {Action::Key, key::Up},         {Action::Key, key::Down},      {Action::Key, key::Left},
-    {Action::Key, key::Right},      {Action::Key, key::Home},      {Action::Key, key::End},
-    {Action::Key, key::PgUp},       {Action::Key, key::PgDn},      {Action::Key, key::Enter},
-    {Action::Key, key::Esc},        {Action::Key, key::F1},        {Action::Key, key::F10},
-    {Action::Key, key::Tab},        {Action::Key, key::ShiftTab},  {Action::Key, key::Ins},
-    {Action::Key, key::Del},        {Action::Key, key::Backspace}, {Action::Key, key::CtrlBackspace},
-    {Action::Key, key::CtrlLeft},   {Action::Key, key::CtrlRight}, {Action::Key, key::CtrlHome},
-    {Action::Key, key::CtrlEnd},    {Action::Key, key::CtrlR},     {Action::Key, key::CtrlT},
-    {Action::Key, key::CtrlU},      {Action::Key, key::CtrlY},     {Action::Key, key::CtrlEnter},
-    {Action::Key, 0x1E61},          {Action::Key, 0x2064},         {Action::Key, 0x2B5C},
-    {Action::Key, 0x273B},          {Action::Key, 0x3920},         {Action::Key, 0x0082},
-    {Action::Key, 0x0300},          {Action::Key, 0x1F53},         {Action::Key, 0x2E43},
-    {Action::MouseUp, 0},           {Action::MouseDown, 0},        {Action::MouseLeft, 0},
-    {Action::MouseRight, 0},        {Action::LeftButton, 0},       {Action::RightButton, 0},
-    {Action::Pause, 0},             {Action::Key, 0x3C00},         {Action::Key, 0x5200},
-    {Action::Key, key::Enter},      {Action::Key, key::Down},      {Action::Key, 0x1C00},
+    {Action::Key, key::Up},       {Action::Key, key::Down},      {Action::Key, key::Left},
+    {Action::Key, key::Right},    {Action::Key, key::Home},      {Action::Key, key::End},
+    {Action::Key, key::PgUp},     {Action::Key, key::PgDn},      {Action::Key, key::Enter},
+    {Action::Key, key::Esc},      {Action::Key, key::F1},        {Action::Key, key::F10},
+    {Action::Key, key::Tab},      {Action::Key, key::ShiftTab},  {Action::Key, key::Ins},
+    {Action::Key, key::Del},      {Action::Key, key::Backspace}, {Action::Key, key::CtrlBackspace},
+    {Action::Key, key::CtrlLeft}, {Action::Key, key::CtrlRight}, {Action::Key, key::CtrlHome},
+    {Action::Key, key::CtrlEnd},  {Action::Key, key::CtrlR},     {Action::Key, key::CtrlT},
+    {Action::Key, key::CtrlU},    {Action::Key, key::CtrlY},     {Action::Key, key::CtrlEnter},
+    {Action::Key, 0x1E61},        {Action::Key, 0x2064},         {Action::Key, 0x2B5C},
+    {Action::Key, 0x273B},        {Action::Key, 0x3920},         {Action::Key, 0x0082},
+    {Action::Key, 0x0300},        {Action::Key, 0x1F53},         {Action::Key, 0x2E43},
+    {Action::MouseUp, 0},         {Action::MouseDown, 0},        {Action::MouseLeft, 0},
+    {Action::MouseRight, 0},      {Action::LeftButton, 0},       {Action::RightButton, 0},
+    {Action::Pause, 0},           {Action::Key, 0x3C00},         {Action::Key, 0x5200},
+    {Action::Key, key::Enter},    {Action::Key, key::Down},      {Action::Key, 0x1C00},
 }};
 
 void script(VirtualMachine& vm, const Step& step) {
@@ -76,8 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < at + store_size + path_size + step_count) return 0;
 
   VirtualMachine vm;
-  if (data[1] != 0)
-    vm.write_drive_file("PATH.CFG", std::string(reinterpret_cast<const char*>(data + at), store_size));
+  if (data[1] != 0) vm.write_drive_file("PATH.CFG", std::string(reinterpret_cast<const char*>(data + at), store_size));
   at += store_size;
   vm.dos.environment = {"PATH=" + std::string(reinterpret_cast<const char*>(data + at), path_size)};
   at += path_size;

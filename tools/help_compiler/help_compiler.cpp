@@ -85,7 +85,9 @@ class Compiler {
   }
 
  private:
-  void error(int line, const std::string& message) { errors_.push_back("line " + std::to_string(line) + ": " + message); }
+  void error(int line, const std::string& message) {
+    errors_.push_back("line " + std::to_string(line) + ": " + message);
+  }
 
   // Whether a host's line: "@if posix" ... "@else" ... "@endif" keep the
   // lines of the host the help is compiled for, and only those.
@@ -157,7 +159,8 @@ class Compiler {
     if (name.empty() || name.size() > name_limit) return error(number, "category name must be 1 to 29 characters");
     for (const Category& other : categories_) {
       if (other.number == value) return error(number, "category number " + std::to_string(value) + " given twice");
-      if (same_ignoring_case(other.name, name)) return error(number, "category name " + std::string(name) + " given twice");
+      if (same_ignoring_case(other.name, name))
+        return error(number, "category name " + std::string(name) + " given twice");
     }
     trim_page();
     categories_.push_back(Category{value, std::string(name), number});
@@ -290,8 +293,7 @@ class Compiler {
   void check_pages() {
     for (const Category& category : categories_) {
       for (const Page& page : category.pages) {
-        if (page.lines.size() > page_lines)
-          error(page.lines[page_lines].source_line, "more than 20 lines on a page");
+        if (page.lines.size() > page_lines) error(page.lines[page_lines].source_line, "more than 20 lines on a page");
         if (page.references.size() > page_references)
           error(page.references[page_references].source_line, "more than 30 cross-references on a page");
         for (const Reference& reference : page.references) {

@@ -59,8 +59,9 @@ int main(int argc, char** argv) {
     const std::filesystem::path path = folder / picture.file;
     if (check) {
       if (tl::read_file(path) != svg) {
-        std::fprintf(stderr, "tl-screenshot: %s is not what the program draws now; make the pictures again with "
-                             "cmake --build BUILD --target screens\n",
+        std::fprintf(stderr,
+                     "tl-screenshot: %s is not what the program draws now; make the pictures again with "
+                     "cmake --build BUILD --target screens\n",
                      path.string().c_str());
         ++stale;
       }

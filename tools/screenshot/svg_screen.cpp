@@ -109,12 +109,9 @@ void append_cursor(std::string& out, const Screen& screen) {
 CellColours cell_colours(const Cell& cell) {
   switch (cell.tone) {
     case Tone::Host:
-    case Tone::Default:
-      return {7, 0, false};
-    case Tone::ConsoleForeground:
-      return {cell.attr & 0x0F, 0, (cell.attr & 0x80) != 0};
-    case Tone::Attribute:
-      break;
+    case Tone::Default: return {7, 0, false};
+    case Tone::ConsoleForeground: return {cell.attr & 0x0F, 0, (cell.attr & 0x80) != 0};
+    case Tone::Attribute: break;
   }
   return {cell.attr & 0x0F, (cell.attr >> 4) & 0x07, (cell.attr & 0x80) != 0};
 }
@@ -134,9 +131,10 @@ std::string screen_svg(const Screen& screen, bool cursor) {
   std::string out;
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" + height + "\" viewBox=\"0 0 " +
          width + " " + height + "\">\n";
-  out += "<style>text{font-family:'DejaVu Sans Mono',Consolas,Menlo,'Liberation Mono',monospace;"
-         "font-size:17.2px;text-anchor:middle}"
-         ".blink{animation:blink 1.07s step-end infinite}@keyframes blink{50%{visibility:hidden}}</style>\n";
+  out +=
+      "<style>text{font-family:'DejaVu Sans Mono',Consolas,Menlo,'Liberation Mono',monospace;"
+      "font-size:17.2px;text-anchor:middle}"
+      ".blink{animation:blink 1.07s step-end infinite}@keyframes blink{50%{visibility:hidden}}</style>\n";
   out += "<rect width=\"" + width + "\" height=\"" + height + "\" fill=\"" + dos_colours[0] + "\"/>\n";
   for (int row = 0; row < Screen::rows; ++row) append_backgrounds(out, screen, row);
   for (int row = 0; row < Screen::rows; ++row) append_glyphs(out, screen, row);

@@ -174,8 +174,9 @@ int open_regular_at(int folder, const char* name, bool no_link, FileFault& fault
       fault = FileFault{FileProblem::NotRegular, link_reason};
       return -1;
     }
-    fault = fault_of(error == ENOENT ? FileProblem::Missing : error == ENXIO ? FileProblem::NotRegular
-                                                                              : FileProblem::Unreadable,
+    fault = fault_of(error == ENOENT  ? FileProblem::Missing
+                     : error == ENXIO ? FileProblem::NotRegular
+                                      : FileProblem::Unreadable,
                      error);
     return -1;
   }
@@ -237,8 +238,8 @@ Descriptor take_lock(int folder, const std::string& name, FileFault& fault) {
 
 // A name for a new file beside `name`, different at each call.
 std::string name_beside(const std::string& name) {
-  static std::uint64_t state = static_cast<std::uint64_t>(
-      std::chrono::steady_clock::now().time_since_epoch().count() ^ (static_cast<std::int64_t>(::getpid()) << 32));
+  static std::uint64_t state = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count() ^
+                                                          (static_cast<std::int64_t>(::getpid()) << 32));
   state = state * 6364136223846793005ull + 1442695040888963407ull;
   constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::string suffix;
@@ -359,8 +360,7 @@ int create_new_file(int folder, const std::string& target, std::string& temporar
 class ReplacingFile : public StreamFile {
  public:
   ReplacingFile(std::FILE* file, std::shared_ptr<HeldFolder> folder, std::string target, std::string temporary,
-                std::optional<FileStamp> expected, Descriptor lock, bool flushed,
-                std::unique_ptr<SignalsHeldBack> held)
+                std::optional<FileStamp> expected, Descriptor lock, bool flushed, std::unique_ptr<SignalsHeldBack> held)
       : StreamFile(file),
         folder_(std::move(folder)),
         target_(std::move(target)),
@@ -521,7 +521,8 @@ bool trusted_bare_file(const fs::path& file, FileFault& fault) {
   struct stat entry {};
   struct stat status {};
   const fs::path parent = file.parent_path().empty() ? fs::path(".") : file.parent_path();
-  if (::stat(parent.c_str(), &folder) != 0 || ::lstat(file.c_str(), &entry) != 0 || ::stat(file.c_str(), &status) != 0) {
+  if (::stat(parent.c_str(), &folder) != 0 || ::lstat(file.c_str(), &entry) != 0 ||
+      ::stat(file.c_str(), &status) != 0) {
     fault = fault_of(errno == ENOENT ? FileProblem::Missing : FileProblem::Unreadable, errno);
     return false;
   }
@@ -587,9 +588,9 @@ std::unique_ptr<HandOffFile> open_handoff_file(const fs::path& path, FileFault& 
   Descriptor file(::openat(at, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!file) {
     const int error = errno;
-    fault = error == ELOOP     ? FileFault{FileProblem::NotRegular, link_reason}
-            : error == EISDIR  ? FileFault{FileProblem::NotRegular, not_regular_reason}
-                               : fault_of(error == ENOENT ? FileProblem::Missing : FileProblem::Unwritable, error);
+    fault = error == ELOOP    ? FileFault{FileProblem::NotRegular, link_reason}
+            : error == EISDIR ? FileFault{FileProblem::NotRegular, not_regular_reason}
+                              : fault_of(error == ENOENT ? FileProblem::Missing : FileProblem::Unwritable, error);
     return nullptr;
   }
   struct stat opened {};
@@ -671,8 +672,8 @@ bool follow_to_target(const fs::path& path, WriteTarget& target, FileFault& faul
     if (!target.folder->descriptor) {
       fault = target.folder->fault;
       if (followed > 0 && target.folder->error == ENOENT)
-        fault.reason = "a link to " + current.string() + ", whose folder " + current.parent_path().string() +
-                       " is not there";
+        fault.reason =
+            "a link to " + current.string() + ", whose folder " + current.parent_path().string() + " is not there";
       return false;
     }
     struct stat entry {};

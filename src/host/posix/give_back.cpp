@@ -7,7 +7,6 @@
 
 #include <cstddef>
 
-
 namespace tl::give_back {
 
 namespace {
@@ -29,8 +28,8 @@ constexpr char clear_to_top[] = "\x1b[H\x1b[2J";
 // The signals whose default action ends the process (with a core dump or
 // without). SIGKILL cannot be caught; SIGPIPE and SIGXFSZ are ignored.
 constexpr int ending_signals[] = {
-    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,  SIGFPE, SIGUSR1,
-    SIGSEGV, SIGUSR2, SIGALRM, SIGTERM,   SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1,
+    SIGSEGV,   SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif

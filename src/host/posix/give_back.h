@@ -22,9 +22,9 @@ void install(int terminal, const termios& original);
 void forget_terminal();
 
 // What the handlers have to give back.
-void note_raw(bool raw);               // the terminal is in raw mode
-void note_touched();                   // colours, cursor or mouse reporting were sent
-void note_screen_drawn(bool drawn);    // cells were drawn since the terminal was last cleared
+void note_raw(bool raw);             // the terminal is in raw mode
+void note_touched();                 // colours, cursor or mouse reporting were sent
+void note_screen_drawn(bool drawn);  // cells were drawn since the terminal was last cleared
 
 // What happened that the key loop must act on.
 enum Event : unsigned { resized = 1, continued = 2 };

@@ -13,15 +13,9 @@ namespace tl {
 void TerminalKeyboard::queue_input(const TerminalInput& input) {
   const int row = input.row + screen_.first_row();
   switch (input.kind) {
-    case TerminalInput::Kind::Key:
-      queue_key(input.key);
-      break;
-    case TerminalInput::Kind::Release:
-      mouse().button_released(input.button, row, input.column);
-      break;
-    case TerminalInput::Kind::Pointer:
-      mouse().pointer_at(row, input.column);
-      break;
+    case TerminalInput::Kind::Key: queue_key(input.key); break;
+    case TerminalInput::Kind::Release: mouse().button_released(input.button, row, input.column); break;
+    case TerminalInput::Kind::Pointer: mouse().pointer_at(row, input.column); break;
   }
 }
 
@@ -35,7 +29,8 @@ void TerminalKeyboard::take_host_input(Wait wait) {
     while (auto input = decoder_.next(false)) queue_input(*input);
     // A sequence begun waits a moment for its end; otherwise the wait is
     // endless only when nothing has come yet and the caller waits.
-    const int timeout = decoder_.incomplete() ? escape_delay_ms_ : (wait == Wait::ForInput && !input_pending() ? -1 : 0);
+    const int timeout = decoder_.incomplete() ? escape_delay_ms_
+                                              : (wait == Wait::ForInput && !input_pending() ? -1 : 0);
     pollfd poll_fds[2] = {{descriptor_, POLLIN, 0}, {wake_descriptor_, POLLIN, 0}};
     const int ready = ::poll(poll_fds, wake_descriptor_ >= 0 ? 2 : 1, timeout);
     if (ready < 0) {

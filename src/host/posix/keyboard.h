@@ -18,7 +18,11 @@ class TerminalKeyboard : public QueuedKeyboard {
   // `escape_delay_ms` without a further byte.
   TerminalKeyboard(TerminalScreen& screen, TerminalOutput& output, int descriptor,
                    int escape_delay_ms = default_escape_delay_ms)
-      : QueuedKeyboard(screen), screen_(screen), output_(output), descriptor_(descriptor), escape_delay_ms_(escape_delay_ms) {}
+      : QueuedKeyboard(screen),
+        screen_(screen),
+        output_(output),
+        descriptor_(descriptor),
+        escape_delay_ms_(escape_delay_ms) {}
 
   bool mouse_reset() override { return descriptor_ >= 0; }
   void set_mouse_reporting(bool on) override;

@@ -115,7 +115,9 @@ void TerminalScreen::present() {
   const bool drew = send_cells(placed);
   if (drew && !drawn_) note_drawn(true);
   if (drew && !placed) {
-    output_.append("\x1b" "8");
+    output_.append(
+        "\x1b"
+        "8");
     cursor_known_ = false;
   }
   if (placed) send_cursor();
@@ -138,7 +140,10 @@ bool TerminalScreen::send_cells(bool placed) {
       // A cell that is the terminal's again after a window closed can only
       // become a blank: what the terminal showed there is not known.
       const Cell& draw = want.tone == Tone::Host ? blank_default : want;
-      if (!drew && !placed) output_.append("\x1b" "7");  // keep the terminal's cursor
+      if (!drew && !placed)
+        output_.append(
+            "\x1b"
+            "7");  // keep the terminal's cursor
       drew = true;
       move_to(row - first_row_, column);
       output_.set_pen(pen_for(draw));

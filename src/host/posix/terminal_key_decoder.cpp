@@ -54,7 +54,8 @@ std::optional<KeyCode> byte_key(std::uint8_t byte) {
     case 0x1F: return key::CtrlMinus;
     default: break;
   }
-  if (byte >= 0x01 && byte <= 0x1A) return make_key(key_scan(key_for_character(static_cast<std::uint8_t>('A' + byte - 1))), byte);
+  if (byte >= 0x01 && byte <= 0x1A)
+    return make_key(key_scan(key_for_character(static_cast<std::uint8_t>('A' + byte - 1))), byte);
   if (byte >= 0x20 && byte <= 0x7E) return key_for_character(byte);
   return std::nullopt;
 }
@@ -81,15 +82,26 @@ std::optional<KeyCode> letter_key(char final, int modifiers) {
 // "CSI n ~" forms.
 std::optional<KeyCode> tilde_key(int code, int modifiers) {
   switch (code) {
-    case 1: case 7: return key_of(scan::Home, modifiers);
+    case 1:
+    case 7: return key_of(scan::Home, modifiers);
     case 2: return key_of(scan::Ins, modifiers);
     case 3: return key_of(scan::Del, modifiers);
-    case 4: case 8: return key_of(scan::End, modifiers);
+    case 4:
+    case 8: return key_of(scan::End, modifiers);
     case 5: return key_of(scan::PgUp, modifiers);
     case 6: return key_of(scan::PgDn, modifiers);
-    case 11: case 12: case 13: case 14: case 15: return function_key(code - 10, modifiers);
-    case 17: case 18: case 19: case 20: case 21: return function_key(code - 11, modifiers);
-    case 23: case 24: return function_key(code - 12, modifiers);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return function_key(code - 10, modifiers);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return function_key(code - 11, modifiers);
+    case 23:
+    case 24: return function_key(code - 12, modifiers);
     default: return std::nullopt;
   }
 }

@@ -15,7 +15,7 @@ namespace tl {
 struct TerminalInput {
   enum class Kind { Key, Pointer, Release } kind = Kind::Key;
   KeyCode key = 0;
-  int row = 0;     // Pointer and Release: the pointer's cell, 0-based
+  int row = 0;  // Pointer and Release: the pointer's cell, 0-based
   int column = 0;
   int button = 0;  // Release: 0 left, 1 right
 };

@@ -17,12 +17,9 @@ int xterm_colour(int dos_colour) {
 Pen pen_for(const Cell& cell) {
   switch (cell.tone) {
     case Tone::Host:
-    case Tone::Default:
-      return Pen{};
-    case Tone::ConsoleForeground:
-      return Pen{xterm_colour(cell.attr & 0x0F), -1, (cell.attr & 0x80) != 0};
-    case Tone::Attribute:
-      break;
+    case Tone::Default: return Pen{};
+    case Tone::ConsoleForeground: return Pen{xterm_colour(cell.attr & 0x0F), -1, (cell.attr & 0x80) != 0};
+    case Tone::Attribute: break;
   }
   return Pen{xterm_colour(cell.attr & 0x0F), xterm_colour((cell.attr >> 4) & 0x07), (cell.attr & 0x80) != 0};
 }

@@ -28,7 +28,7 @@ UserFolders user_folders(const HostSetting& setting) {
     folders.home = "/";
   const auto config = setting("XDG_CONFIG_HOME");
   const fs::path config_home = config && !config->empty() && (*config)[0] == '/' ? fs::path(*config)
-                                                                                  : folders.home / ".config";
+                                                                                 : folders.home / ".config";
   folders.settings = config_home / "trelvane";
   const auto state = setting("XDG_STATE_HOME");
   const fs::path state_home = state && !state->empty() && (*state)[0] == '/' ? fs::path(*state)

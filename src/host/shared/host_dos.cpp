@@ -78,7 +78,11 @@ HostDos::HostDos(std::vector<std::string> environment, HostSetting setting, bool
       names_without_case_(names_without_case),
       installed_help_(std::move(installed_help)),
       drive_(host_drive(setting_, installed_help_, !handoff_file(setting_, wrapper_form).empty())),
-      private_([setting = setting_] { return DriveFolder{user_folders(setting).state, true}; }, "."),
+      private_(
+          [setting = setting_] {
+            return DriveFolder{user_folders(setting).state, true};
+          },
+          "."),
       handoff_path_(handoff_file(setting_, wrapper_form)) {
   if (handoff_path_.empty()) return;
   // Under the wrapper the program is the DOS program it was: its PATH has
@@ -209,7 +213,8 @@ void HostDos::undo_last_change() {
          "tl: --undo needs the shell wrapper, which keeps what tl changed; no wrapper started this run "
          "(see tl(1), SHELL WRAPPER)");
   FileFault fault;
-  if (!open_handoff(fault, true)) fail("tl: cannot write the batch file " + handoff_path_.string() + ": " + fault.reason);
+  if (!open_handoff(fault, true))
+    fail("tl: cannot write the batch file " + handoff_path_.string() + ": " + fault.reason);
   const UndoOutcome outcome =
       undo_one_step(decode_undo_state(undo_line_), wrapper_path(), host_separator(*wrapper_form_));
   if (!handoff_->write_answer(handoff_answer(outcome.path, encode_undo_state(outcome.state)), fault))
@@ -223,7 +228,8 @@ bool HostDos::new_path_without_wrapper() {
   const auto file = open_file("\\do.bat", FileMode::Read, fault);
   if (!file) return false;
   char start[6];
-  const bool path = file->read(start, sizeof start) == sizeof start && std::string_view(start, sizeof start) == "@PATH=";
+  const bool path = file->read(start, sizeof start) == sizeof start &&
+                    std::string_view(start, sizeof start) == "@PATH=";
   file->close();
   return path;
 }

@@ -124,9 +124,9 @@ class HostDos : public DosServices {
   HostDrive drive_;
   HostDrive private_;  // the user's state folder
   std::optional<HostMemory> memory_;
-  std::optional<ShellForm> wrapper_form_;   // with the hand-off only
-  std::optional<std::string> host_path_;    // the PATH in the host's form
-  std::string undo_line_;                   // TRELVANE_UNDO
+  std::optional<ShellForm> wrapper_form_;  // with the hand-off only
+  std::optional<std::string> host_path_;   // the PATH in the host's form
+  std::string undo_line_;                  // TRELVANE_UNDO
   std::filesystem::path handoff_path_;
   std::unique_ptr<HandOffFile> handoff_;
   std::string warning_;

@@ -158,7 +158,8 @@ std::unique_ptr<DosFile> HostDrive::open_bare_file(std::string_view dos_name, co
     }
     if (!first) first = refused;
   }
-  fault = first.value_or(FileFault{FileProblem::Missing, std::make_error_code(std::errc::no_such_file_or_directory).message()});
+  fault = first.value_or(
+      FileFault{FileProblem::Missing, std::make_error_code(std::errc::no_such_file_or_directory).message()});
   return nullptr;
 }
 

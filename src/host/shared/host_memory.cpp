@@ -34,8 +34,8 @@ constexpr std::uint16_t psp_int20_offset = 0x00;       // CD 20: INT 20h
 constexpr std::uint16_t psp_memory_top_offset = 0x02;  // first segment past the program's memory
 constexpr std::uint16_t psp_parent_offset = 0x16;
 constexpr std::uint16_t psp_environment_offset = 0x2C;
-constexpr std::uint16_t psp_dos_call_offset = 0x50;    // CD 21 CB: INT 21h, RETF
-constexpr std::uint16_t psp_tail_offset = 0x80;        // length, then the tail and CR
+constexpr std::uint16_t psp_dos_call_offset = 0x50;  // CD 21 CB: INT 21h, RETF
+constexpr std::uint16_t psp_tail_offset = 0x80;      // length, then the tail and CR
 
 // Where DOS 5 with its kernel in the high memory area puts things on a
 // machine with 640 KiB; the exact values only need to be plausible.
@@ -109,7 +109,9 @@ std::string quoted(std::string_view value) {
   return text + "\"";
 }
 
-[[noreturn]] void reject(std::string message) { throw ProgramExit{exit_code_surroundings, "tl: " + std::move(message)}; }
+[[noreturn]] void reject(std::string message) {
+  throw ProgramExit{exit_code_surroundings, "tl: " + std::move(message)};
+}
 
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -202,8 +204,7 @@ HostMemory build_dos_memory(const std::vector<std::string>& environment, DosVers
   const std::uint16_t own_psp = static_cast<std::uint16_t>(own_environment + own_environment_paragraphs + 1);
 
   write_mcb(memory, dos_data, mcb_middle, dos_owner, dos_data_paragraphs, "SD", version);
-  write_mcb(memory, command_processor, mcb_middle, command_processor, command_processor_paragraphs, "COMMAND",
-            version);
+  write_mcb(memory, command_processor, mcb_middle, command_processor, command_processor_paragraphs, "COMMAND", version);
   write_psp(memory, command_processor, command_processor, active_environment);
   write_mcb(memory, active_environment, mcb_middle, command_processor, active_paragraphs, "", version);
   poke_bytes(memory, active_environment, 0, active);

@@ -9,7 +9,13 @@ namespace {
 bool is_name_character(unsigned char c) {
   if (c < 0x20 || c == 0x7F) return false;
   switch (c) {
-    case '%': case '=': case ';': case ':': case '\\': case '/': case ' ': return false;
+    case '%':
+    case '=':
+    case ';':
+    case ':':
+    case '\\':
+    case '/':
+    case ' ': return false;
     default: return true;
   }
 }

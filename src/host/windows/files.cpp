@@ -32,13 +32,13 @@ constexpr const char* not_regular_reason = "not a regular file";
 // The system's words for an error, without the full stop and line end.
 std::string reason_of(DWORD error) {
   char* text = nullptr;
-  const DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                          FORMAT_MESSAGE_IGNORE_INSERTS,
-                                      nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  const DWORD length =
+      FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
   std::string reason = length && text ? std::string(text, length) : "error " + std::to_string(error);
   if (text) LocalFree(text);
-  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.' ||
-                             reason.back() == ' '))
+  while (!reason.empty() &&
+         (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.' || reason.back() == ' '))
     reason.pop_back();
   return reason;
 }
@@ -60,9 +60,9 @@ FileStamp stamp_of(HANDLE handle) {
   stamp.inode = (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
   stamp.size = static_cast<std::int64_t>((static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) |
                                          information.nFileSizeLow);
-  stamp.modified_ns = nanoseconds(static_cast<LONGLONG>(
-      (static_cast<std::uint64_t>(information.ftLastWriteTime.dwHighDateTime) << 32) |
-      information.ftLastWriteTime.dwLowDateTime));
+  stamp.modified_ns =
+      nanoseconds(static_cast<LONGLONG>((static_cast<std::uint64_t>(information.ftLastWriteTime.dwHighDateTime) << 32) |
+                                        information.ftLastWriteTime.dwLowDateTime));
   FILE_BASIC_INFO basic{};
   if (GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic))
     stamp.changed_ns = nanoseconds(basic.ChangeTime.QuadPart);
@@ -79,8 +79,8 @@ HANDLE open_existing(const fs::path& path, DWORD access, FileProblem cannot, Fil
     fault = FileFault{FileProblem::NotRegular, not_regular_reason};
     return INVALID_HANDLE_VALUE;
   }
-  const HANDLE handle = CreateFileW(path.c_str(), access, share_all, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                    nullptr);
+  const HANDLE handle =
+      CreateFileW(path.c_str(), access, share_all, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     fault = fault_of(is_missing(error) ? FileProblem::Missing : cannot, error);
@@ -163,8 +163,7 @@ std::wstring lock_name(const fs::path& target) {
 // that every run takes for them, so no moment is left between.
 class ReplacingFile : public StreamFile {
  public:
-  ReplacingFile(std::FILE* file, fs::path temporary, fs::path target, std::optional<FileStamp> expected,
-                bool flushed)
+  ReplacingFile(std::FILE* file, fs::path temporary, fs::path target, std::optional<FileStamp> expected, bool flushed)
       : StreamFile(file),
         temporary_(std::move(temporary)),
         target_(std::move(target)),
@@ -180,8 +179,7 @@ class ReplacingFile : public StreamFile {
     if (temporary_.empty()) return false;
     bool written = flush_stream();
     // The data is on the disk before the name points at it.
-    if (written && flushed_ &&
-        !FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file_))))) {
+    if (written && flushed_ && !FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file_))))) {
       note_failure(reason_of(GetLastError()));
       written = false;
     }
@@ -259,8 +257,8 @@ HANDLE create_file_beside(const fs::path& target, fs::path& name, FileFault& fau
     std::swprintf(suffix, sizeof suffix / sizeof suffix[0], L".%08x", static_cast<unsigned>(random()));
     name = target.parent_path() / (L"." + target.filename().native() + suffix);
     // Shared for deleting: an interrupt may remove it while it is open.
-    const HANDLE handle =
-        CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) return handle;
     const DWORD error = GetLastError();
     if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {

@@ -39,11 +39,8 @@ BOOL WINAPI on_console_event(DWORD event) {
       ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
-      give_back_for_good();
-      break;
-    default:
-      break;
+    case CTRL_SHUTDOWN_EVENT: give_back_for_good(); break;
+    default: break;
   }
   return FALSE;  // the system ends the process
 }

@@ -69,8 +69,7 @@ void ConsoleKeyboard::queue_event(const INPUT_RECORD& record) {
       screen_.redraw_all();
       screen_.present();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -101,7 +100,8 @@ void ConsoleKeyboard::set_input_mode() {
   DWORD mode = host_.input_mode;
   mode &= ~static_cast<DWORD>(ENABLE_VIRTUAL_TERMINAL_INPUT | ENABLE_MOUSE_INPUT);
   mode |= ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT;
-  if (reporting_) mode = (mode & ~static_cast<DWORD>(ENABLE_QUICK_EDIT_MODE)) | ENABLE_EXTENDED_FLAGS | ENABLE_MOUSE_INPUT;
+  if (reporting_)
+    mode = (mode & ~static_cast<DWORD>(ENABLE_QUICK_EDIT_MODE)) | ENABLE_EXTENDED_FLAGS | ENABLE_MOUSE_INPUT;
   SetConsoleMode(host_.input, mode);
 }
 

@@ -14,7 +14,8 @@ struct ConsoleHost;
 
 class ConsoleKeyboard : public QueuedKeyboard {
  public:
-  ConsoleKeyboard(ConsoleScreen& screen, const ConsoleHost& host) : QueuedKeyboard(screen), screen_(screen), host_(host) {}
+  ConsoleKeyboard(ConsoleScreen& screen, const ConsoleHost& host)
+      : QueuedKeyboard(screen), screen_(screen), host_(host) {}
 
   bool mouse_reset() override;
   void set_mouse_reporting(bool on) override;

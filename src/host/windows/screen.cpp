@@ -31,14 +31,11 @@ ConsoleScreen::Shown ConsoleScreen::wanted(int index) const {
   const Cell cell = Screen::cell(index / columns, index % columns);
   const auto glyph = static_cast<wchar_t>(cp437_glyph(cell.character));
   switch (cell.tone) {
-    case Tone::Host:
-      return host_cells_[static_cast<std::size_t>(index)];
-    case Tone::Default:
-      return {glyph, host_.attributes};
+    case Tone::Host: return host_cells_[static_cast<std::size_t>(index)];
+    case Tone::Default: return {glyph, host_.attributes};
     case Tone::ConsoleForeground:
       return {glyph, console_attribute(static_cast<unsigned char>(host_.attributes), cell.attr)};
-    case Tone::Attribute:
-      break;
+    case Tone::Attribute: break;
   }
   return {glyph, cell.attr};
 }

@@ -93,10 +93,10 @@ TEST(PosixFiles, FifosDevicesAndLoopsOfLinksAreRefusedAtOnce) {
   const auto make_fifo = [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); };
   testing::expect_refused_at_once({
       // Opened the ordinary way, a FIFO without a writer would wait for ever.
-      {"a FIFO, read", [&](VirtualMachine& vm) { make_fifo(vm.drive_path("PATH.CFG")); }, "\\PATH.CFG",
-       FileMode::Read, FileProblem::NotRegular},
-      {"a FIFO, written", [&](VirtualMachine& vm) { make_fifo(vm.drive_path("do.bat")); }, "\\do.bat",
-       FileMode::Write, FileProblem::NotRegular},
+      {"a FIFO, read", [&](VirtualMachine& vm) { make_fifo(vm.drive_path("PATH.CFG")); }, "\\PATH.CFG", FileMode::Read,
+       FileProblem::NotRegular},
+      {"a FIFO, written", [&](VirtualMachine& vm) { make_fifo(vm.drive_path("do.bat")); }, "\\do.bat", FileMode::Write,
+       FileProblem::NotRegular},
       {"a FIFO as the help file", [&](VirtualMachine& vm) { make_fifo(vm.current_path("PATH.HLP")); }, "PATH.HLP",
        FileMode::Read, FileProblem::NotRegular},
       {"a link to a device, read",
@@ -150,8 +150,8 @@ TEST(PosixFiles, AnOrdinaryUserNeitherReadsAFileItMayNotReadNorReplacesOneItMayN
   const bool others = ::geteuid() == 0;
   if (others) {
     vm.write_drive_file("OTHERS.CFG", "theirs");
-    fs::permissions(vm.drive_path("OTHERS.CFG"), fs::perms::owner_read | fs::perms::owner_write |
-                                                     fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(vm.drive_path("OTHERS.CFG"),
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
   }
 
   const auto faults_as_expected = [&] {
@@ -191,7 +191,8 @@ TEST(PosixFiles, ALinkIsWrittenThroughToItsTargetAndStaysALink) {
   const struct {
     const char* dos_name;
     fs::path target;
-  } cases[] = {{"\\PATH.CFG", dotfiles / "path.cfg"}, {"\\do.bat", dotfiles / "path.cfg"},
+  } cases[] = {{"\\PATH.CFG", dotfiles / "path.cfg"},
+               {"\\do.bat", dotfiles / "path.cfg"},
                {"\\LATER.CFG", dotfiles / "later.cfg"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dos_name);
@@ -307,8 +308,7 @@ TEST_F(BatchFolder, WhatAnotherAccountPlantsThereIsNeverFollowedOpenedOrReplaced
       {"a link to where a file of the user's would be made",
        [&] { return ::symlink(vm.drive_path("made.txt").c_str(), batch().c_str()) == 0; }, FileProblem::NotRegular},
       {"a FIFO", [&] { return ::mkfifo(batch().c_str(), 0666) == 0; }, FileProblem::NotRegular},
-      {"a file of its own", [&] { return std::ofstream(batch()) << "@PATH=/theirs", true; },
-       FileProblem::Unwritable},
+      {"a file of its own", [&] { return std::ofstream(batch()) << "@PATH=/theirs", true; }, FileProblem::Unwritable},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -351,8 +351,7 @@ TEST(PosixFiles, FoldersWrittenIntoFollowOnlyLinksOfTheUserOrRoot) {
        [&] { return ::symlink((own / "path.cfg").c_str(), (drive / "PATH.CFG").c_str()) == 0; }, false, ""},
       {"the user's link in a sticky drive", fs::perms::all | fs::perms::sticky_bit,
        [&] { return ::symlink((own / "path.cfg").c_str(), (drive / "PATH.CFG").c_str()) == 0; }, false, ""},
-      {"a drive that others may write", fs::perms::all, [] { return true; }, false,
-       "other users may write its folder"},
+      {"a drive that others may write", fs::perms::all, [] { return true; }, false, "other users may write its folder"},
       {"a link into a folder that is not there", fs::perms::owner_all,
        [&] { return ::symlink((own / "clone" / "path.cfg").c_str(), (drive / "PATH.CFG").c_str()) == 0; }, false,
        "a link to " + (own / "clone" / "path.cfg").string() + ", whose folder " + (own / "clone").string() +
@@ -402,10 +401,10 @@ TEST(PosixFiles, ALockAnotherAccountHoldsIsWaitedForBrieflyWithSignalsLetThrough
   VirtualMachine vm;
   testing::open_to_ordinary_user(vm.drive_path(""));
   fs::permissions(vm.drive_path(""), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                          fs::perms::others_read | fs::perms::others_exec);
+                                         fs::perms::others_read | fs::perms::others_exec);
   vm.write_drive_file("PATH.CFG", "old store");
-  fs::permissions(vm.drive_path("PATH.CFG"), fs::perms::owner_read | fs::perms::owner_write |
-                                                 fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(vm.drive_path("PATH.CFG"),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
   const pid_t holder = testing::hold_lock_as_ordinary_user(vm.drive_path("PATH.CFG"));
   if (holder == 0) GTEST_SKIP() << "no unprivileged user to hold the lock as";
   const auto stop_holder = [&] {

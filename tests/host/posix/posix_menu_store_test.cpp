@@ -20,8 +20,9 @@ using testing::editor_store;
 
 // Opened the ordinary way, a FIFO would hold the program at its start.
 TEST(PosixMenuStore, AFifoIsNeverWaitedOnNorReplaced) {
-  testing::expect_store_left_as_it_is([](const std::filesystem::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
-                                      "not a regular file", std::filesystem::file_type::fifo);
+  testing::expect_store_left_as_it_is(
+      [](const std::filesystem::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "not a regular file",
+      std::filesystem::file_type::fifo);
 }
 
 TEST(PosixMenuStore, AStoreThisUserMayNotReadIsLeftByteForByte) {
@@ -34,8 +35,7 @@ TEST(PosixMenuStore, AStoreThisUserMayNotReadIsLeftByteForByte) {
   vm.press(key::Esc);
   const std::optional<bool> refused = testing::as_ordinary_user([&] {
     const int code = vm.run([](Machine& m) { run_trelvane(m, {}); });
-    return code == 2 &&
-           vm.standard_error.find(": Permission denied; the file is left as it is") != std::string::npos;
+    return code == 2 && vm.standard_error.find(": Permission denied; the file is left as it is") != std::string::npos;
   });
   if (!refused) GTEST_SKIP() << "no unprivileged user to run as";
   EXPECT_TRUE(*refused);

@@ -17,9 +17,7 @@ class TerminalScreenTest : public ::testing::Test {
   }
 };
 
-TEST_F(TerminalScreenTest, UndrawnScreenSendsNothing) {
-  EXPECT_EQ(present(), "");
-}
+TEST_F(TerminalScreenTest, UndrawnScreenSendsNothing) { EXPECT_EQ(present(), ""); }
 
 TEST_F(TerminalScreenTest, OnlyChangedCellsAreSentWithTheirColours) {
   screen.put(6, 2, 0xD5, 0x1E);
@@ -27,12 +25,18 @@ TEST_F(TerminalScreenTest, OnlyChangedCellsAreSentWithTheirColours) {
   screen.put(6, 4, 0xCD, 0x1E);
   screen.put(7, 2, 0xB3, 0x9C);
   // The cursor was never placed: the terminal's own is saved and restored.
-  EXPECT_EQ(present(), "\x1b" "7\x1b[7;3H\x1b[0;93;44m╒══\x1b[8;3H\x1b[91;5m│\x1b" "8");
+  EXPECT_EQ(present(),
+            "\x1b"
+            "7\x1b[7;3H\x1b[0;93;44m╒══\x1b[8;3H\x1b[91;5m│\x1b"
+            "8");
   EXPECT_EQ(present(), "") << "nothing changed since";
   screen.put(6, 4, 0xCD, 0x1E);
   EXPECT_EQ(present(), "") << "the same cell again is no change";
   screen.put(6, 4, 'x', 0x1E);
-  EXPECT_EQ(present(), "\x1b" "7\x1b[7;5H\x1b[93;25mx\x1b" "8");
+  EXPECT_EQ(present(),
+            "\x1b"
+            "7\x1b[7;5H\x1b[93;25mx\x1b"
+            "8");
 }
 
 TEST_F(TerminalScreenTest, ShortMovesOnTheSameRowUseTheColumnOnly) {
@@ -80,10 +84,17 @@ TEST_F(TerminalScreenTest, AfterAClearOnlyTheDifferenceIsSent) {
   present();
   screen.cleared();
   screen.put(0, 0, ' ', 0x07);
-  EXPECT_EQ(present(), "\x1b" "7\x1b[37;40m \x1b" "8") << "the cleared terminal's cursor is at the top left";
+  EXPECT_EQ(present(),
+            "\x1b"
+            "7\x1b[37;40m \x1b"
+            "8")
+      << "the cleared terminal's cursor is at the top left";
   screen.stream_written();
   screen.put(2, 0, 'q', 0x07);
-  EXPECT_EQ(present().substr(0, 2), "\x1b" "7") << "after a stream the cursor is the terminal's again";
+  EXPECT_EQ(present().substr(0, 2),
+            "\x1b"
+            "7")
+      << "after a stream the cursor is the terminal's again";
 }
 
 TEST_F(TerminalScreenTest, ATerminalTooSmallShowsOneLineAndThenEveryCellAgain) {
@@ -91,7 +102,10 @@ TEST_F(TerminalScreenTest, ATerminalTooSmallShowsOneLineAndThenEveryCellAgain) {
   screen.put(4, 4, 'r', 0x07);
   screen.set_cursor_shape(CursorShape::Block);
   present();
-  const struct { int rows, columns; std::string line; } cases[] = {
+  const struct {
+    int rows, columns;
+    std::string line;
+  } cases[] = {
       {20, 60, "Trelvane needs 80x24 (this is 60x20)"},
       {23, 80, "Trelvane needs 80x24 (this is 80x23)"},
       {25, 79, "Trelvane needs 80x24 (this is 79x25)"},
@@ -118,7 +132,10 @@ TEST_F(TerminalScreenTest, AScreenFirstDrawnWhileTheTerminalIsTooSmallShowsTheLi
   screen.put(3, 3, 'q', 0x1E);
   EXPECT_EQ(present(), "\x1b[0m\x1b[H\x1b[2JTrelvane needs 80x24 (this is 70x24)\x1b[?25l");
   screen.terminal_resized(24, 80);
-  EXPECT_EQ(present(), "\x1b[0m\x1b[H\x1b[2J\x1b[?25h\x1b" "7\x1b[4;4H\x1b[93;44mq\x1b" "8")
+  EXPECT_EQ(present(),
+            "\x1b[0m\x1b[H\x1b[2J\x1b[?25h\x1b"
+            "7\x1b[4;4H\x1b[93;44mq\x1b"
+            "8")
       << "cleared, and the cell shown once the terminal is large enough";
 }
 
@@ -129,8 +146,7 @@ TEST_F(TerminalScreenTest, TwentyFourRowsShowRowsOneTo24WhileTheCursorIsOnRow24)
   screen.put(24, 0, 'z', 0x07);
   EXPECT_EQ(present(), "\x1b[1;1H\x1b[0;37;40ma\x1b[24;1H") << "rows 0 to 23; row 24 is not sent";
   screen.set_cursor(24, 3);
-  EXPECT_EQ(present(), "\x1b[0m\x1b[H\x1b[2J\x1b[24;1H\x1b[37;40mz\x1b[4G")
-      << "the whole screen again, a row higher";
+  EXPECT_EQ(present(), "\x1b[0m\x1b[H\x1b[2J\x1b[24;1H\x1b[37;40mz\x1b[4G") << "the whole screen again, a row higher";
   screen.set_cursor(10, 3);
   EXPECT_EQ(present(), "\x1b[0m\x1b[H\x1b[2J\x1b[37;40ma\x1b[11;4H") << "and back";
 }

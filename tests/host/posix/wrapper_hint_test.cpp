@@ -18,10 +18,13 @@ namespace fs = std::filesystem;
 class TestDos : public HostDos {
  public:
   TestDos(const std::map<std::string, std::string>& settings, fs::path installed)
-      : HostDos({}, [settings](const char* name) -> std::optional<std::string> {
-          const auto found = settings.find(name);
-          return found == settings.end() ? std::nullopt : std::optional<std::string>(found->second);
-        }, false, std::move(installed)) {}
+      : HostDos(
+            {},
+            [settings](const char* name) -> std::optional<std::string> {
+              const auto found = settings.find(name);
+              return found == settings.end() ? std::nullopt : std::optional<std::string>(found->second);
+            },
+            false, std::move(installed)) {}
   void require_full_screen() override {}
 };
 

@@ -34,15 +34,27 @@ TEST(AddedFindings, NameTheRepeatedEmptyAndRelativeEntriesAChangeBrought) {
     std::string dos_path;
     std::vector<std::string> findings;
   } cases[] = {
-      {"/A of an entry there", ShellForm::posix, "/usr/bin:/bin", "/usr/bin;/bin;/usr/bin/",
+      {"/A of an entry there",
+       ShellForm::posix,
+       "/usr/bin:/bin",
+       "/usr/bin;/bin;/usr/bin/",
        {"entry 3, /usr/bin/, repeats entry 1"}},
-      {"%PATH% twice", ShellForm::posix, "/usr/bin:/bin", "%PATH%;/opt/x;%PATH%",
+      {"%PATH% twice",
+       ShellForm::posix,
+       "/usr/bin:/bin",
+       "%PATH%;/opt/x;%PATH%",
        {"entry 4, /usr/bin, repeats entry 1", "entry 5, /bin, repeats entry 2"}},
-      {"/A bin", ShellForm::posix, "/usr/bin", "/usr/bin;bin",
+      {"/A bin",
+       ShellForm::posix,
+       "/usr/bin",
+       "/usr/bin;bin",
        {"entry 2, bin, is relative: it names a folder from whichever is current"}},
       {"what was there already", ShellForm::posix, "/usr/bin:/usr/bin:.", "/opt/x;%PATH%", {}},
       {"an empty entry, which the POSIX form drops", ShellForm::posix, "/usr/bin", "/usr/bin;;/opt/x", {}},
-      {"cmd: case and an empty entry", ShellForm::cmd, "C:\\DOS", "C:\\DOS;c:\\dos\\;;D:\\X",
+      {"cmd: case and an empty entry",
+       ShellForm::cmd,
+       "C:\\DOS",
+       "C:\\DOS;c:\\dos\\;;D:\\X",
        {"entry 2, c:\\dos\\, repeats entry 1", "entry 3 is empty"}},
   };
   for (const auto& c : cases) {

@@ -32,19 +32,23 @@ const std::string too_small = " of at least 80 columns and 24 rows; this one has
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostScreens,
-    ::testing::Values(
-        ScreenCase{"Exactly80By25", {"terminal", "terminal", true, 25, 80}, ""},
-        ScreenCase{"Exactly80By24", {"terminal", "terminal", true, 24, 80}, ""},
-        ScreenCase{"Larger", {"terminal", "terminal", true, 50, 132}, ""},
-        ScreenCase{"SizeUnknown", {"terminal", "terminal", true, 0, 0}, ""},
-        ScreenCase{"None", {"console", "console window", false, 0, 0},
-                   "tl: this screen needs a console of at least 80 columns and 24 rows, and there is none"},
-        ScreenCase{"OneColumnShort", {"console", "console window", true, 25, 79},
-                   "tl: this screen needs a console window" + too_small + "79 columns and 25 rows"},
-        ScreenCase{"OneRowShort", {"terminal", "terminal", true, 23, 80},
-                   "tl: this screen needs a terminal" + too_small + "80 columns and 23 rows"},
-        ScreenCase{"RowsUnknownColumnsShort", {"terminal", "terminal", true, 0, 40},
-                   "tl: this screen needs a terminal" + too_small + "40 columns and 0 rows"}),
+    ::testing::Values(ScreenCase{"Exactly80By25", {"terminal", "terminal", true, 25, 80}, ""},
+                      ScreenCase{"Exactly80By24", {"terminal", "terminal", true, 24, 80}, ""},
+                      ScreenCase{"Larger", {"terminal", "terminal", true, 50, 132}, ""},
+                      ScreenCase{"SizeUnknown", {"terminal", "terminal", true, 0, 0}, ""},
+                      ScreenCase{
+                          "None",
+                          {"console", "console window", false, 0, 0},
+                          "tl: this screen needs a console of at least 80 columns and 24 rows, and there is none"},
+                      ScreenCase{"OneColumnShort",
+                                 {"console", "console window", true, 25, 79},
+                                 "tl: this screen needs a console window" + too_small + "79 columns and 25 rows"},
+                      ScreenCase{"OneRowShort",
+                                 {"terminal", "terminal", true, 23, 80},
+                                 "tl: this screen needs a terminal" + too_small + "80 columns and 23 rows"},
+                      ScreenCase{"RowsUnknownColumnsShort",
+                                 {"terminal", "terminal", true, 0, 40},
+                                 "tl: this screen needs a terminal" + too_small + "40 columns and 0 rows"}),
     testing::case_name);
 
 // Which rows a screen of 24 rows shows: rows 0 to 23 but while the cursor

@@ -65,7 +65,8 @@ TEST(HostFiles, ANamedBatchFileStandsForDoBatAlone) {
   VirtualMachine vm;
   const fs::path batch = vm.current_path("private.bat");
   vm.dos.drive = HostDrive(vm.drive_path(""), vm.current_path(""), batch);
-  for (const char* name : {"\\do.bat", "\\DO.BAT", "C:\\do.bat", "/do.bat"}) EXPECT_EQ(vm.dos.drive.host_path(name), batch) << name;
+  for (const char* name : {"\\do.bat", "\\DO.BAT", "C:\\do.bat", "/do.bat"})
+    EXPECT_EQ(vm.dos.drive.host_path(name), batch) << name;
   EXPECT_EQ(vm.dos.drive.host_path("do.bat"), vm.current_path("do.bat")) << "a bare do.bat is another file";
   EXPECT_EQ(vm.dos.drive.host_path("\\PATH.CFG"), vm.drive_path("PATH.CFG"));
   EXPECT_EQ(vm.dos.drive.host_path("\\sub\\do.bat"), vm.drive_path("sub/do.bat"));
@@ -85,12 +86,13 @@ TEST(HostFiles, FilesThatCannotBeOpenedSayWhyAtOnce) {
       {"missing", [](VirtualMachine&) {}, "\\PATH.CFG", FileMode::Read, FileProblem::Missing},
       {"a folder, read", [](VirtualMachine& vm) { fs::create_directory(vm.drive_path("PATH.CFG")); }, "\\PATH.CFG",
        FileMode::Read, FileProblem::NotRegular},
-      {"a folder, written", [](VirtualMachine& vm) { fs::create_directory(vm.drive_path("PATH.CFG")); },
-       "\\PATH.CFG", FileMode::Write, FileProblem::NotRegular},
+      {"a folder, written", [](VirtualMachine& vm) { fs::create_directory(vm.drive_path("PATH.CFG")); }, "\\PATH.CFG",
+       FileMode::Write, FileProblem::NotRegular},
       {"read-only for everyone",
        [](VirtualMachine& vm) {
          vm.write_drive_file("do.bat", "@exit");
-         fs::permissions(vm.drive_path("do.bat"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         fs::permissions(vm.drive_path("do.bat"),
+                         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
        },
        "\\do.bat", FileMode::Write, FileProblem::Unwritable},
       {"in a folder that is not there", [](VirtualMachine&) {}, "\\NOWHERE\\PATH.CFG", FileMode::Write,
@@ -110,15 +112,15 @@ TEST(HostFiles, WritingBackReplacesOnlyAFileNoOtherRunChangedSinceItWasRead) {
   } cases[] = {
       {"unchanged", true, [](HostDrive&, const fs::path&) {}, true, "mine"},
       {"saved by the other run", true,
-       [](HostDrive& other, const fs::path&) { write_file(other, "\\PATH.CFG", FileMode::WriteBack, "theirs"); },
-       false, "theirs"},
+       [](HostDrive& other, const fs::path&) { write_file(other, "\\PATH.CFG", FileMode::WriteBack, "theirs"); }, false,
+       "theirs"},
       {"changed in place", true, [](HostDrive&, const fs::path& file) { std::ofstream(file, std::ios::app) << "+"; },
        false, "first+"},
       {"removed", true, [](HostDrive&, const fs::path& file) { fs::remove(file); }, false, std::nullopt},
       {"missing and still missing", false, [](HostDrive&, const fs::path&) {}, true, "mine"},
       {"missing, then created by the other run", false,
-       [](HostDrive& other, const fs::path&) { write_file(other, "\\PATH.CFG", FileMode::WriteBack, "theirs"); },
-       false, "theirs"},
+       [](HostDrive& other, const fs::path&) { write_file(other, "\\PATH.CFG", FileMode::WriteBack, "theirs"); }, false,
+       "theirs"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -189,8 +191,7 @@ TEST_P(DriveFolderChoice, FollowsTheSettingsAndTheFilesThere) {
   const fs::path drive = vm.drive_path("drive");
   const HostSetting setting = [&](const char* name) -> std::optional<std::string> {
     const std::string n = name;
-    if (n == "TRELVANE_DRIVE" && c.trelvane_drive)
-      return std::string(c.trelvane_drive).empty() ? "" : drive.string();
+    if (n == "TRELVANE_DRIVE" && c.trelvane_drive) return std::string(c.trelvane_drive).empty() ? "" : drive.string();
     if (n == "HOME" || n == "USERPROFILE") return home.string();
     if (n == "XDG_CONFIG_HOME" || n == "APPDATA") return config.string();
     return std::nullopt;
@@ -208,7 +209,9 @@ TEST_P(DriveFolderChoice, FollowsTheSettingsAndTheFilesThere) {
     write_file_at(settings / "PATH.CFG", "stored");
   }
   const DriveFolder chosen = drive_folder(setting);
-  const fs::path want = c.chosen == DriveFolderCase::Drive ? drive : c.chosen == DriveFolderCase::Home ? home : settings;
+  const fs::path want = c.chosen == DriveFolderCase::Drive  ? drive
+                        : c.chosen == DriveFolderCase::Home ? home
+                                                            : settings;
   EXPECT_EQ(chosen.path, want);
   EXPECT_EQ(chosen.made_on_write, c.chosen == DriveFolderCase::Settings) << "only the host's own folder is made";
 }

@@ -62,7 +62,8 @@ TEST_F(ImageFile, MalformedSettingsEndTheRunWithOneLineNamingTheVariable) {
     const char* detail;    // part of what it says is wrong
   };
   const Case cases[] = {
-      {{{"TRELVANE_MEMORY", (directory / "missing.bin").string()}, {"TRELVANE_PSP", "1000"}}, "TRELVANE_MEMORY",
+      {{{"TRELVANE_MEMORY", (directory / "missing.bin").string()}, {"TRELVANE_PSP", "1000"}},
+       "TRELVANE_MEMORY",
        "cannot read"},
       {{{"TRELVANE_MEMORY", directory.string()}, {"TRELVANE_PSP", "1000"}}, "TRELVANE_MEMORY", "not a regular file"},
       {{{"TRELVANE_MEMORY", image}}, "TRELVANE_MEMORY", "needs TRELVANE_PSP"},
@@ -206,7 +207,8 @@ TEST(BuiltDosMemory, LaidOutAsDosLaysItOut) {
   const std::string expected = std::string("COMSPEC=C:\\COMMAND.COM\0PATH=C:\\DOS\0\0\x01\0C:\\TL.EXE\0", 48);
   std::string copy;
   for (std::size_t i = 0; i < expected.size(); ++i)
-    copy += static_cast<char>(memory.byte(tl::RealModeMemory::address(program_environment, 0) + static_cast<std::uint32_t>(i)));
+    copy += static_cast<char>(
+        memory.byte(tl::RealModeMemory::address(program_environment, 0) + static_cast<std::uint32_t>(i)));
   EXPECT_EQ(copy, expected);
 
   // DOS 3.20 takes the block behind the processor: the same one.

@@ -30,22 +30,20 @@ INSTANTIATE_TEST_SUITE_P(
         StrokeCase{"Tab", {0x0F, U'\t', 0}, key::Tab}, StrokeCase{"Shift+Tab", {0x0F, U'\t', shift}, key::ShiftTab},
         StrokeCase{"Esc", {0x01, 0x1B, 0}, key::Esc},
         StrokeCase{"Esc without its character, as wine gives it", {0x01, 0, 0}, key::Esc},
-        StrokeCase{"Enter without its character", {0x1C, 0, 0}, key::Enter}, StrokeCase{"Ctrl+Y", {0x15, 0x19, ctrl}, key::CtrlY},
-        StrokeCase{"Ctrl+2", {0x03, 0, ctrl}, KeyCode{0x0300}},
+        StrokeCase{"Enter without its character", {0x1C, 0, 0}, key::Enter},
+        StrokeCase{"Ctrl+Y", {0x15, 0x19, ctrl}, key::CtrlY}, StrokeCase{"Ctrl+2", {0x03, 0, ctrl}, KeyCode{0x0300}},
         StrokeCase{"F1", {0x3B, 0, 0}, key::F1}, StrokeCase{"F10", {0x44, 0, 0}, key::F10},
         StrokeCase{"Shift+F1", {0x3B, 0, shift}, KeyCode{0x5400}},
-        StrokeCase{"Ctrl+F5", {0x3F, 0, ctrl}, KeyCode{0x6200}},
-        StrokeCase{"Alt+F10", {0x44, 0, alt}, KeyCode{0x7100}}, StrokeCase{"F11", {0x57, 0, 0}, KeyCode{0x8500}},
-        StrokeCase{"Ctrl+F12", {0x58, 0, ctrl}, KeyCode{0x8A00}}, StrokeCase{"Up", {0x48, 0, 0}, key::Up},
-        StrokeCase{"Shift+Down", {0x50, 0, shift}, key::Down},
+        StrokeCase{"Ctrl+F5", {0x3F, 0, ctrl}, KeyCode{0x6200}}, StrokeCase{"Alt+F10", {0x44, 0, alt}, KeyCode{0x7100}},
+        StrokeCase{"F11", {0x57, 0, 0}, KeyCode{0x8500}}, StrokeCase{"Ctrl+F12", {0x58, 0, ctrl}, KeyCode{0x8A00}},
+        StrokeCase{"Up", {0x48, 0, 0}, key::Up}, StrokeCase{"Shift+Down", {0x50, 0, shift}, key::Down},
         StrokeCase{"Ctrl+Left", {0x4B, 0, ctrl}, key::CtrlLeft},
         StrokeCase{"Ctrl+Home", {0x47, 0, ctrl}, key::CtrlHome}, StrokeCase{"PgDn", {0x51, 0, 0}, key::PgDn},
         StrokeCase{"Alt+Del", {0x53, 0, alt}, KeyCode{0xA300}},
         // The keypad with NumLock on gives its digit, with the key's scan code.
         StrokeCase{"keypad 8", {0x48, U'8', 0}, KeyCode{0x4838}},
         StrokeCase{"Alt+A", {0x1E, U'a', alt}, KeyCode{0x1E00}},
-        StrokeCase{"Alt+1", {0x02, U'1', alt}, KeyCode{0x7800}},
-        StrokeCase{"Alt+=", {0x0D, 0, alt}, KeyCode{0x8300}},
+        StrokeCase{"Alt+1", {0x02, U'1', alt}, KeyCode{0x7800}}, StrokeCase{"Alt+=", {0x0D, 0, alt}, KeyCode{0x8300}},
         // AltGr is Ctrl+Alt: the character the layout gives is the key.
         StrokeCase{"AltGr+Q on a German keyboard", {0x10, U'@', ctrl | alt}, KeyCode{0x1040}},
         StrokeCase{"e acute", {0x12, U'é', 0}, KeyCode{0x1282}},
@@ -57,8 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         StrokeCase{"a key the BIOS has no code for", {0x4C, 0, 0}, std::nullopt}),
     [](const ::testing::TestParamInfo<StrokeCase>& info) {
       std::string name;
-      for (const char* c = info.param.what; *c; ++c)
-        name += (std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_');
+      for (const char* c = info.param.what; *c; ++c) name += (std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_');
       return name;
     });
 

@@ -62,13 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
         ExpansionCase{"SignBeforeASemicolonStartsNone", "C:\\100%;%PATH%", "C:\\100%;C:\\DOS;C:\\BIN"},
         ExpansionCase{"SignsAroundNoNameStay", "%;%", "%;%"},
         ExpansionCase{"ColonBackslashSlashEqualsEndAName", "%C:\\X%/%a=b%", "%C:\\X%/%a=b%"},
-        ExpansionCase{"BlankEndsAName", "%PA TH%", "%PA TH%"},
-        ExpansionCase{"TabEndsAName", "%PA\tTH%", "%PA\tTH%"},
+        ExpansionCase{"BlankEndsAName", "%PA TH%", "%PA TH%"}, ExpansionCase{"TabEndsAName", "%PA\tTH%", "%PA\tTH%"},
         ExpansionCase{"UnclosedNameStays", "C:\\X%PATH", "C:\\X%PATH"},
-        ExpansionCase{"LoneSignAtTheEndStays", "C:\\X%", "C:\\X%"},
-        ExpansionCase{"StrayThenName", "50%x%X%", "50xX%"},
-        ExpansionCase{"ThreeSigns", "%%%", "%%"},
-        ExpansionCase{"Empty", "", ""}),
+        ExpansionCase{"LoneSignAtTheEndStays", "C:\\X%", "C:\\X%"}, ExpansionCase{"StrayThenName", "50%x%X%", "50xX%"},
+        ExpansionCase{"ThreeSigns", "%%%", "%%"}, ExpansionCase{"Empty", "", ""}),
     testing::case_name);
 
 }  // namespace

@@ -18,14 +18,14 @@ namespace tl {
 namespace {
 
 HANDLE console_output() {
-  static const HANDLE handle = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  static const HANDLE handle = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                           nullptr, OPEN_EXISTING, 0, nullptr);
   return handle;
 }
 
 HANDLE console_input() {
-  static const HANDLE handle = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  static const HANDLE handle = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                           nullptr, OPEN_EXISTING, 0, nullptr);
   return handle;
 }
 
@@ -94,8 +94,8 @@ INPUT_RECORD mouse_event(int row, int column, DWORD buttons, DWORD flags = MOUSE
   const ConsoleWindow shown = window();
   INPUT_RECORD record{};
   record.EventType = MOUSE_EVENT;
-  record.Event.MouseEvent.dwMousePosition = COORD{static_cast<SHORT>(shown.left + column),
-                                                  static_cast<SHORT>(shown.top + row)};
+  record.Event.MouseEvent.dwMousePosition =
+      COORD{static_cast<SHORT>(shown.left + column), static_cast<SHORT>(shown.top + row)};
   record.Event.MouseEvent.dwButtonState = buttons;
   record.Event.MouseEvent.dwEventFlags = flags;
   return record;
@@ -436,8 +436,8 @@ TEST_F(ConsoleMachineTest, ConsoleIsGivenBackWhenTheProgramDies) {
     const DWORD before = input_mode();
     CONSOLE_CURSOR_INFO cursor_before{};
     GetConsoleCursorInfo(console_output(), &cursor_before);
-    EXPECT_EXIT(die_on_a_screen(access_violation),
-                [](int code) { return code != 0; }, "")
+    EXPECT_EXIT(
+        die_on_a_screen(access_violation), [](int code) { return code != 0; }, "")
         << (access_violation ? "access violation" : "abort");
     EXPECT_EQ(input_mode(), before);
     CONSOLE_CURSOR_INFO cursor_after{};
