@@ -182,7 +182,9 @@ std::optional<ShellPath> from_link_word(const ShellPath& from, std::string_view 
 // The line with entries split at `separator`: the mark, the separator, the
 // newest PATH set in full, and then each PATH of the chain (the newest
 // step's PATH before, the PATH the step before it set, its PATH before, and
-// so on to the oldest) told from the one before it in the chain; after a
+// so on to the oldest) told from the one before it in the chain, a PATH
+// set as "~" when the step after it set the same (a PATH put back by hand
+// between two changes to the same one); after a
 // refused undo, "?" and the PATH asked about, told from the newest PATH set.
 std::string encode_with(const UndoState& state, char separator) {
   std::string line(state_mark);
@@ -191,7 +193,12 @@ std::string encode_with(const UndoState& state, char separator) {
   ShellPath last;
   for (auto step = state.steps.rbegin(); step != state.steps.rend(); ++step) {
     line += ' ';
-    line += step == state.steps.rbegin() ? full_word(step->set) : link_word(last, step->set, separator);
+    if (step == state.steps.rbegin())
+      line += full_word(step->set);
+    else if (step->set == std::prev(step)->set && last != step->set)
+      line += '~';
+    else
+      line += link_word(last, step->set, separator);
     line += ' ';
     line += link_word(step->set, step->before, separator);
     last = step->before;

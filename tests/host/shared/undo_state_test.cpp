@@ -133,7 +133,7 @@ TEST_P(UndoStateMalformed, CountsAsNoSteps) { EXPECT_EQ(decode_undo_state(GetPar
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UndoStateMalformed,
-    ::testing::Values(MalformedCase{"Empty", ""}, MalformedCase{"OtherMark", "tlu2 =/a =/b"},
+    ::testing::Values(MalformedCase{"Empty", ""}, MalformedCase{"OtherMark", "tlu3 =/a =/b"},
                       MalformedCase{"HalfAStep", "tlu1 =/a"}, MalformedCase{"UnsetPathSet", "tlu1 =/a -"},
                       MalformedCase{"BadEscape", "tlu1 =/a%4 =/b"}, MalformedCase{"LowerCaseEscape", "tlu1 =%4a =/b"},
                       MalformedCase{"RawControl", "tlu1 =/a\x01 =/b"}, MalformedCase{"TwoBlanks", "tlu1  =/a =/b"},
@@ -148,10 +148,12 @@ TEST(UndoState, KeepsTheNewestStepsWithinItsBounds) {
   EXPECT_EQ(state.steps.front().before, "/p4");
   EXPECT_EQ(state.steps.back().set, "/p20");
 
-  // Steps of 20 KiB each: three fit in 64 KiB, not four.
+  // Steps of 20 KiB each, no PATH of one the same as another's, so that the
+  // line cannot tell one from the next: three fit in 64 KiB, not four.
   const std::string long_path(10 * 1024, 'x');
   UndoState long_state;
-  for (int i = 0; i < 5; ++i) push_undo_step(long_state, UndoStep{long_path + std::to_string(i), long_path});
+  for (int i = 0; i < 5; ++i)
+    push_undo_step(long_state, UndoStep{long_path + std::to_string(i), long_path + "set" + std::to_string(i)});
   EXPECT_LE(encode_undo_state(long_state).size(), longest_undo_state);
   ASSERT_EQ(long_state.steps.size(), 3u);
   EXPECT_EQ(long_state.steps.front().before, long_path + "2");
