@@ -278,8 +278,13 @@ UndoState decode_undo_state(std::string_view line) {
   ShellPath last;
   std::optional<ShellPath> newest_set;
   for (; at < chain_end; at += 2) {
-    std::optional<ShellPath> set = at == 1 ? from_full_word((*words)[at])
-                                           : from_link_word(last, (*words)[at], separator->front());
+    std::optional<ShellPath> set;
+    if (at == 1)
+      set = from_full_word((*words)[at]);
+    else if ((*words)[at] == "~")
+      set = ShellPath(state.steps.back().set);
+    else
+      set = from_link_word(last, (*words)[at], separator->front());
     if (!set || !*set) return {};
     std::optional<ShellPath> before = from_link_word(*set, (*words)[at + 1], separator->front());
     if (!before) return {};
