@@ -1,6 +1,9 @@
 #include "host/shared/undo_state.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <unordered_set>
 
 #include "host/shared/command_processor.h"
@@ -21,22 +24,33 @@ constexpr std::size_t longest_count = 9;
 // character that a shell, a `read` or a terminal might make something of
 // among it, goes as %XX, so that the line is inert wherever a wrapper keeps
 // it.
-bool goes_as_it_is(unsigned char c) {
+constexpr bool goes_as_it_is_slowly(unsigned char c) {
   constexpr std::string_view also = "/._-+,:=@~";
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
          also.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
+constexpr std::array<bool, 256> as_it_is = [] {
+  std::array<bool, 256> table{};
+  for (std::size_t c = 0; c < table.size(); ++c) table[c] = goes_as_it_is_slowly(static_cast<unsigned char>(c));
+  return table;
+}();
+
+bool goes_as_it_is(unsigned char c) { return as_it_is[c]; }
+
 void escape_into(std::string& line, std::string_view text) {
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (goes_as_it_is(byte)) {
-      line += c;
-    } else {
-      line += '%';
-      line += hex_digits[byte >> 4];
-      line += hex_digits[byte & 0x0F];
-    }
+  std::size_t at = 0;
+  while (at < text.size()) {
+    // A run of bytes as they are, at once.
+    std::size_t run = at;
+    while (run < text.size() && goes_as_it_is(static_cast<unsigned char>(text[run]))) ++run;
+    line.append(text, at, run - at);
+    if (run == text.size()) return;
+    const auto byte = static_cast<unsigned char>(text[run]);
+    line += '%';
+    line += hex_digits[byte >> 4];
+    line += hex_digits[byte & 0x0F];
+    at = run + 1;
   }
 }
 
@@ -111,6 +125,91 @@ std::vector<std::string_view> entries_kept(std::string_view text, char separator
   }
 }
 
+// How a PATH differs from the one before it, entry by entry: it keeps the
+// first `head` and the last `tail` entries of that one (as many at the
+// start as there are, then as many at the end of the rest), and `between`
+// stands between them, none when no entry does. Worked out on the bytes,
+// the separators counted, without splitting either PATH.
+// The bytes two texts share at the start and at the end, and the
+// separators in a text: by blocks, the PATHs being long and mostly the same.
+constexpr std::size_t block = 64;
+
+std::size_t shared_at_start(std::string_view one, std::string_view other) {
+  const std::size_t shorter = std::min(one.size(), other.size());
+  std::size_t at = 0;
+  while (at + block <= shorter && std::memcmp(one.data() + at, other.data() + at, block) == 0) at += block;
+  while (at < shorter && one[at] == other[at]) ++at;
+  return at;
+}
+
+std::size_t shared_at_end(std::string_view one, std::string_view other) {
+  const std::size_t shorter = std::min(one.size(), other.size());
+  std::size_t at = 0;
+  while (at + block <= shorter &&
+         std::memcmp(one.data() + one.size() - at - block, other.data() + other.size() - at - block, block) == 0)
+    at += block;
+  while (at < shorter && one[one.size() - 1 - at] == other[other.size() - 1 - at]) ++at;
+  return at;
+}
+
+// Eight bytes at a time: a byte of `word ^ pattern` is zero where the
+// separator stands; each zero byte becomes a 1 in `found`, and the
+// multiplication sums them into the top byte.
+std::size_t separators_in(std::string_view text, char separator) {
+  constexpr std::uint64_t low_bits = 0x7F7F7F7F7F7F7F7Full;
+  const std::uint64_t pattern = 0x0101010101010101ull * static_cast<unsigned char>(separator);
+  std::size_t count = 0;
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    const std::uint64_t other = word ^ pattern;
+    const std::uint64_t found = ~(((other & low_bits) + low_bits) | other | low_bits) >> 7;
+    count += static_cast<std::size_t>((found * 0x0101010101010101ull) >> 56);
+  }
+  for (; at < text.size(); ++at) count += text[at] == separator ? 1 : 0;
+  return count;
+}
+
+struct Difference {
+  std::size_t head = 0;
+  std::size_t tail = 0;
+  std::optional<std::string_view> between;
+};
+
+Difference difference(std::string_view from, std::string_view to, char separator) {
+  Difference found;
+  const std::size_t same_start = shared_at_start(from, to);
+  found.head = separators_in(from.substr(0, same_start), separator);
+  const bool from_ends = same_start == from.size(), to_ends = same_start == to.size();
+  // The entry the shared bytes end in is shared too when it ends there in
+  // both; then one of them has no entry left.
+  if (from_ends && to_ends) {
+    ++found.head;
+    return found;
+  }
+  if ((from_ends && to[same_start] == separator) || (to_ends && from[same_start] == separator)) {
+    ++found.head;
+    if (from_ends) found.between = to.substr(same_start + 1);
+    return found;
+  }
+  // The rest of each, from the first entry that differs, holds one entry
+  // at least.
+  const std::size_t rest_start = found.head == 0 ? 0 : from.rfind(separator, same_start - 1) + 1;
+  const std::string_view from_rest = from.substr(rest_start), to_rest = to.substr(rest_start);
+  const std::size_t same_end = shared_at_end(from_rest, to_rest);
+  found.tail = separators_in(from_rest.substr(from_rest.size() - same_end), separator);
+  const bool from_rest_ends = same_end == from_rest.size(), to_rest_ends = same_end == to_rest.size();
+  if ((from_rest_ends && !to_rest_ends && to_rest[to_rest.size() - same_end - 1] == separator) ||
+      (to_rest_ends && !from_rest_ends && from_rest[from_rest.size() - same_end - 1] == separator)) {
+    ++found.tail;
+    if (from_rest_ends) found.between = to_rest.substr(0, to_rest.size() - same_end - 1);
+    return found;
+  }
+  found.between = found.tail == 0 ? to_rest : to_rest.substr(0, to_rest.find(separator, to_rest.size() - same_end));
+  return found;
+}
+
 // One PATH of the chain from the one before it: "." when it is the same,
 // else "H,T" (it keeps the first H and the last T entries of that one),
 // then, when entries stand between them, "=" and those entries; or the PATH
@@ -118,25 +217,17 @@ std::vector<std::string_view> entries_kept(std::string_view text, char separator
 std::string link_word(const ShellPath& from, const ShellPath& to, char separator) {
   if (!to) return "-";
   if (from == to) return ".";
-  std::string full = full_word(to);
-  if (!from) return full;
-  const std::vector<std::string_view> old_entries = entries_kept(*from, separator);
-  const std::vector<std::string_view> new_entries = entries_kept(*to, separator);
-  const std::size_t shorter = std::min(old_entries.size(), new_entries.size());
-  std::size_t head = 0;
-  while (head < shorter && old_entries[head] == new_entries[head]) ++head;
-  std::size_t tail = 0;
-  while (head + tail < shorter &&
-         old_entries[old_entries.size() - 1 - tail] == new_entries[new_entries.size() - 1 - tail])
-    ++tail;
-  std::string word = std::to_string(head) + ',' + std::to_string(tail);
-  if (head + tail < new_entries.size()) {
+  if (!from) return full_word(to);
+  const Difference found = difference(*from, *to, separator);
+  std::string word = std::to_string(found.head) + ',' + std::to_string(found.tail);
+  if (found.between) {
     word += '=';
-    for (std::size_t at = head; at < new_entries.size() - tail; ++at) {
-      if (at > head) escape_into(word, std::string_view(&separator, 1));
-      escape_into(word, new_entries[at]);
-    }
+    escape_into(word, *found.between);
   }
+  // The PATH in full takes at least a byte more than the PATH: written
+  // only when the difference may be longer.
+  if (word.size() <= to->size()) return word;
+  std::string full = full_word(to);
   return word.size() < full.size() ? word : full;
 }
 
@@ -159,8 +250,9 @@ std::optional<ShellPath> from_link_word(const ShellPath& from, std::string_view 
   if (comma == std::string_view::npos || comma > equals) return std::nullopt;
   const std::optional<std::size_t> head = count_of(word.substr(0, comma));
   const std::optional<std::size_t> tail = count_of(word.substr(comma + 1, equals - comma - 1));
-  const std::vector<std::string_view> old_entries = entries_kept(*from, separator);
-  if (!head || !tail || *head + *tail > old_entries.size()) return std::nullopt;
+  const std::string_view old = *from;
+  const std::size_t entries = separators_in(old, separator) + 1;
+  if (!head || !tail || *head + *tail > entries) return std::nullopt;
   std::optional<std::string> between;
   if (equals < word.size()) {
     between = unescaped(word.substr(equals + 1));
@@ -168,13 +260,25 @@ std::optional<ShellPath> from_link_word(const ShellPath& from, std::string_view 
   }
   // No entry at all is no PATH: the empty one is one empty entry.
   if (*head + *tail == 0 && !between) return std::nullopt;
-  std::vector<std::string_view> parts(old_entries.begin(), old_entries.begin() + static_cast<std::ptrdiff_t>(*head));
-  if (between) parts.push_back(*between);
-  parts.insert(parts.end(), old_entries.end() - static_cast<std::ptrdiff_t>(*tail), old_entries.end());
-  std::string path;
-  for (std::size_t at = 0; at < parts.size(); ++at) {
-    if (at > 0) path += separator;
-    path += parts[at];
+  // Where the first `head` entries end and the last `tail` begin.
+  std::size_t head_end = old.size();
+  if (*head < entries) {
+    head_end = 0;
+    for (std::size_t seen = 0; seen < *head; ++seen) head_end = old.find(separator, head_end + (seen > 0 ? 1 : 0));
+  }
+  std::size_t tail_start = 0;
+  if (*tail < entries) {
+    tail_start = old.size() + 1;
+    for (std::size_t seen = 0; seen < *tail; ++seen) tail_start = old.rfind(separator, tail_start - 2) + 1;
+  }
+  std::string path(old.substr(0, head_end));
+  if (between) {
+    if (*head > 0) path += separator;
+    path += *between;
+  }
+  if (*tail > 0) {
+    if (*head > 0 || between) path += separator;
+    path += old.substr(tail_start);
   }
   return ShellPath(std::move(path));
 }
@@ -256,12 +360,12 @@ std::string lost_entries(const ShellPath& now, const UndoStep& step, char separa
 
 }  // namespace
 
-// The line does not know the host: it splits at ':' or at ';', whichever
-// tells the chain in fewer bytes, and says which.
+// The line does not know the host: it splits at ';' when the newest PATH
+// set holds one (as a Windows PATH does), else at ':', and says which.
+// Either gives back every PATH; the other is only the longer line.
 std::string encode_undo_state(const UndoState& state) {
-  std::string posix = encode_with(state, ':');
-  std::string windows = encode_with(state, ';');
-  return windows.size() < posix.size() ? windows : posix;
+  const bool windows_form = !state.steps.empty() && state.steps.back().set.find(';') != std::string::npos;
+  return encode_with(state, windows_form ? ';' : ':');
 }
 
 UndoState decode_undo_state(std::string_view line) {
