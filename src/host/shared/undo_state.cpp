@@ -24,7 +24,7 @@ constexpr std::size_t longest_count = 9;
 // character that a shell, a `read` or a terminal might make something of
 // among it, goes as %XX, so that the line is inert wherever a wrapper keeps
 // it.
-constexpr bool goes_as_it_is_slowly(unsigned char c) {
+constexpr bool goes_as_it_is_by_rule(unsigned char c) {
   constexpr std::string_view also = "/._-+,:=@~";
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
          also.find(static_cast<char>(c)) != std::string_view::npos;
@@ -32,7 +32,7 @@ constexpr bool goes_as_it_is_slowly(unsigned char c) {
 
 constexpr std::array<bool, 256> as_it_is = [] {
   std::array<bool, 256> table{};
-  for (std::size_t c = 0; c < table.size(); ++c) table[c] = goes_as_it_is_slowly(static_cast<unsigned char>(c));
+  for (std::size_t c = 0; c < table.size(); ++c) table[c] = goes_as_it_is_by_rule(static_cast<unsigned char>(c));
   return table;
 }();
 
@@ -125,11 +125,6 @@ std::vector<std::string_view> entries_kept(std::string_view text, char separator
   }
 }
 
-// How a PATH differs from the one before it, entry by entry: it keeps the
-// first `head` and the last `tail` entries of that one (as many at the
-// start as there are, then as many at the end of the rest), and `between`
-// stands between them, none when no entry does. Worked out on the bytes,
-// the separators counted, without splitting either PATH.
 // The bytes two texts share at the start and at the end, and the
 // separators in a text: by blocks, the PATHs being long and mostly the same.
 constexpr std::size_t block = 64;
@@ -171,6 +166,11 @@ std::size_t separators_in(std::string_view text, char separator) {
   return count;
 }
 
+// How a PATH differs from the one before it, entry by entry: it keeps the
+// first `head` and the last `tail` entries of that one (as many at the
+// start as there are, then as many at the end of the rest), and `between`
+// stands between them, none when no entry does. Worked out on the bytes,
+// the separators counted, without splitting either PATH.
 struct Difference {
   std::size_t head = 0;
   std::size_t tail = 0;
@@ -286,10 +286,10 @@ std::optional<ShellPath> from_link_word(const ShellPath& from, std::string_view 
 // The line with entries split at `separator`: the mark, the separator, the
 // newest PATH set in full, and then each PATH of the chain (the newest
 // step's PATH before, the PATH the step before it set, its PATH before, and
-// so on to the oldest) told from the one before it in the chain, a PATH
-// set as "~" when the step after it set the same (a PATH put back by hand
-// between two changes to the same one); after a
-// refused undo, "?" and the PATH asked about, told from the newest PATH set.
+// so on to the oldest) told from the one before it in the chain, or as
+// "~" for a PATH set that the step after it set too (the same change again
+// from a PATH put back by hand); after a refused undo, "?" and the PATH
+// asked about, told from the newest PATH set.
 std::string encode_with(const UndoState& state, char separator) {
   std::string line(state_mark);
   line += ' ';

@@ -10,8 +10,8 @@
 // state then notes the PATH it was asked about, so that a second undo at
 // once, the PATH still the same, takes the step back all the same.
 //
-// The line: "tlu2", a blank and the separator it splits entries at (":"
-// or "%3B", whichever gives the shorter line), then the PATHs of the steps
+// The line: "tlu2", a blank and the separator it splits entries at ("%3B"
+// when the newest PATH set holds a ';', else ":"), then the PATHs of the steps
 // as one chain, newest first: the newest PATH set, its PATH before, the
 // PATH the step before set, and so on, each after a blank. The first goes
 // in full, "=" and its bytes; each other one as told from the one before it
