@@ -150,16 +150,19 @@ std::vector<PathFinding> check_path(std::string_view path, const PathRules& rule
 
 std::vector<PathFinding> added_text_findings(std::string_view before, std::string_view after, const PathRules& rules) {
   // A finding is known by its kind and its entry's folder, not its place.
-  const auto key = [&](std::string_view path, const PathFinding& finding) {
-    const std::vector<std::string> entries = split_path(path, rules);
+  // Each PATH is split once: a long PATH of repeated entries has a finding
+  // for nearly every entry.
+  const std::vector<std::string> before_entries = split_path(before, rules);
+  const std::vector<std::string> after_entries = split_path(after, rules);
+  const auto key = [&](const std::vector<std::string>& entries, const PathFinding& finding) {
     const std::string entry = finding.entry > 0 ? folder_key(entries[finding.entry - 1], rules) : std::string();
     return std::make_pair(finding.kind, entry);
   };
   std::map<std::pair<FindingKind, std::string>, int> had;
-  for (const PathFinding& finding : check_path_text(before, rules)) ++had[key(before, finding)];
+  for (const PathFinding& finding : check_path_text(before, rules)) ++had[key(before_entries, finding)];
   std::vector<PathFinding> added;
   for (PathFinding& finding : check_path_text(after, rules)) {
-    int& count = had[key(after, finding)];
+    int& count = had[key(after_entries, finding)];
     if (count > 0)
       --count;
     else

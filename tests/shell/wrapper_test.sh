@@ -643,7 +643,12 @@ if command -v strace >/dev/null 2>&1; then
     say call c /A "$work/help"
     detach_before=$detach
     detach="strace -f -q -e trace=execve -e signal=none -o $work/strace"
+    # LeakSanitizer cannot run under ptrace: a sanitizer build leaves it out
+    # here.
+    asan_before=${ASAN_OPTIONS-}
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
     run_script
+    ASAN_OPTIONS=$asan_before
     detach=$detach_before
     expect c 0 "/usr/bin:/bin:/opt/first:$work/cwd:$work/home:$work/help"
     after=$(grep -v 'resumed\|exited\|+++\|ENOENT' "$work/strace" | grep 'execve(' |

@@ -574,6 +574,34 @@ class UnnamedHandOffFile : public HandOffFile {
 
 }  // namespace
 
+namespace {
+
+// What makes an opened hand-off file one that only this run reads: a
+// regular file of the user's own, with no second name.
+std::optional<FileFault> handoff_file_fault(const struct stat& opened) {
+  if (!S_ISREG(opened.st_mode)) return FileFault{FileProblem::NotRegular, not_regular_reason};
+  if (opened.st_uid != ::geteuid()) return FileFault{FileProblem::Unwritable, "not a file of your own"};
+  // A second name elsewhere would let whoever holds it read the answer.
+  if (opened.st_nlink != 1) return FileFault{FileProblem::Unwritable, "it has another name besides this one"};
+  return std::nullopt;
+}
+
+// A link is never followed, and opening never waits: a FIFO opened for
+// reading and writing has its own writer. In a folder that only the user
+// and root may write, no one else can have put a device there.
+Descriptor open_handoff_at(int at, const std::string& name, FileFault& fault) {
+  Descriptor file(::openat(at, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!file) {
+    const int error = errno;
+    fault = error == ELOOP    ? FileFault{FileProblem::NotRegular, link_reason}
+            : error == EISDIR ? FileFault{FileProblem::NotRegular, not_regular_reason}
+                              : fault_of(error == ENOENT ? FileProblem::Missing : FileProblem::Unwritable, error);
+  }
+  return file;
+}
+
+}  // namespace
+
 std::unique_ptr<HandOffFile> open_handoff_file(const fs::path& path, FileFault& fault) {
   const auto folder = hold_batch_folder(path);
   if (!folder->descriptor) {
@@ -582,33 +610,15 @@ std::unique_ptr<HandOffFile> open_handoff_file(const fs::path& path, FileFault& 
   }
   const int at = folder->descriptor.get();
   const std::string name = path.filename().string();
-  // A link is never followed, and opening never waits: a FIFO opened for
-  // reading and writing has its own writer. In a folder that only the user
-  // and root may write, no one else can have put a device there.
-  Descriptor file(::openat(at, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!file) {
-    const int error = errno;
-    fault = error == ELOOP    ? FileFault{FileProblem::NotRegular, link_reason}
-            : error == EISDIR ? FileFault{FileProblem::NotRegular, not_regular_reason}
-                              : fault_of(error == ENOENT ? FileProblem::Missing : FileProblem::Unwritable, error);
-    return nullptr;
-  }
+  Descriptor file = open_handoff_at(at, name, fault);
+  if (!file) return nullptr;
   struct stat opened {};
   if (::fstat(file.get(), &opened) != 0) {
     fault = fault_of(FileProblem::Unwritable, errno);
     return nullptr;
   }
-  if (!S_ISREG(opened.st_mode)) {
-    fault = FileFault{FileProblem::NotRegular, not_regular_reason};
-    return nullptr;
-  }
-  if (opened.st_uid != ::geteuid()) {
-    fault = FileFault{FileProblem::Unwritable, "not a file of your own"};
-    return nullptr;
-  }
-  // A second name elsewhere would let whoever holds it read the answer.
-  if (opened.st_nlink != 1) {
-    fault = FileFault{FileProblem::Unwritable, "it has another name besides this one"};
+  if (const auto refused = handoff_file_fault(opened)) {
+    fault = *refused;
     return nullptr;
   }
   if ((opened.st_size != 0 && ::ftruncate(file.get(), 0) != 0) || ::unlinkat(at, name.c_str(), 0) != 0) {
