@@ -292,6 +292,7 @@ std::optional<ShellPath> from_link_word(const ShellPath& from, std::string_view 
 // asked about, told from the newest PATH set.
 std::string encode_with(const UndoState& state, char separator) {
   std::string line(state_mark);
+  if (state.steps.empty() && !state.asked) return line;
   line += ' ';
   escape_into(line, std::string_view(&separator, 1));
   ShellPath last;
