@@ -577,7 +577,7 @@ TEST_F(TlCmd, ProgramTakesItsArgumentsFromCmdsEchoAndAnswersInTheFile) {
   EXPECT_EQ(got.code, 0) << terminal.screen_text();
   const std::string lines = e2e::slurp(answer);
   EXPECT_EQ(lines.substr(0, lines.find("\r\n")), "PATH?C:\\OLD;C:\\R&echo PWNED>pwned.txt") << lines;
-  EXPECT_NE(lines.find("\r\ntl_undo?tlu1 "), std::string::npos) << lines;
+  EXPECT_NE(lines.find("\r\ntl_undo?tlu2 "), std::string::npos) << lines;
   EXPECT_FALSE(fs::exists(terminal.drive() / "elsewhere" / "pwned.txt"));
 }
 

@@ -30,6 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string encoded = tl::encode_undo_state(state);
   if (tl::decode_undo_state(encoded) != state) std::abort();
   if (encoded.find('\n') != std::string::npos) std::abort();
+  // Any PATHs at all, told from one another in the line, come back byte
+  // for byte.
+  const tl::UndoState chain{
+      {tl::UndoStep{std::string(current), std::string(value)},
+       tl::UndoStep{std::string(dos_path), std::string(current)}, tl::UndoStep{std::nullopt, std::string(current)}},
+      std::string(value)};
+  if (tl::decode_undo_state(tl::encode_undo_state(chain)) != chain) std::abort();
 
   for (const tl::ShellForm form : {tl::ShellForm::posix, tl::ShellForm::cmd}) {
     tl::CommandProcessorHost host;
@@ -47,7 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     tl::UndoState next = state;
     if (outcome.path) tl::push_undo_step(next, tl::UndoStep{host.current_path, *outcome.path});
-    if (tl::encode_undo_state(next).size() > tl::longest_undo_state && !next.steps.empty()) std::abort();
+    const std::string next_line = tl::encode_undo_state(next);
+    if (next_line.size() > tl::longest_undo_state && !next.steps.empty()) std::abort();
+    if (tl::decode_undo_state(next_line) != next) std::abort();
     const tl::UndoOutcome undone = tl::undo_one_step(next, host.current_path, tl::host_separator(form));
     if (undone.path && undone.path->find('\n') != std::string::npos) std::abort();
   }

@@ -1,5 +1,9 @@
 #include "host/shared/undo_state.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <unordered_set>
 
 #include "host/shared/command_processor.h"
@@ -8,35 +12,45 @@ namespace tl {
 
 namespace {
 
-constexpr std::string_view state_mark = "tlu1";
+constexpr std::string_view state_mark = "tlu2";
+// The form before, each PATH in full: still read, for a shell that was
+// running when tl was upgraded.
+constexpr std::string_view full_state_mark = "tlu1";
 constexpr char hex_digits[] = "0123456789ABCDEF";
+// Counts of entries past this are not of any PATH the line could hold.
+constexpr std::size_t longest_count = 9;
 
 // What a folder's name is usually made of goes as it is; the rest, every
 // character that a shell, a `read` or a terminal might make something of
 // among it, goes as %XX, so that the line is inert wherever a wrapper keeps
 // it.
-bool goes_as_it_is(unsigned char c) {
+constexpr bool goes_as_it_is_by_rule(unsigned char c) {
   constexpr std::string_view also = "/._-+,:=@~";
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
          also.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-void encode_path(std::string& line, const ShellPath& path) {
-  line += ' ';
-  if (!path) {
-    line += '-';
-    return;
-  }
-  line += '=';
-  for (const char c : *path) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (goes_as_it_is(byte)) {
-      line += c;
-    } else {
-      line += '%';
-      line += hex_digits[byte >> 4];
-      line += hex_digits[byte & 0x0F];
-    }
+constexpr std::array<bool, 256> as_it_is = [] {
+  std::array<bool, 256> table{};
+  for (std::size_t c = 0; c < table.size(); ++c) table[c] = goes_as_it_is_by_rule(static_cast<unsigned char>(c));
+  return table;
+}();
+
+bool goes_as_it_is(unsigned char c) { return as_it_is[c]; }
+
+void escape_into(std::string& line, std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    // A run of bytes as they are, at once.
+    std::size_t run = at;
+    while (run < text.size() && goes_as_it_is(static_cast<unsigned char>(text[run]))) ++run;
+    line.append(text, at, run - at);
+    if (run == text.size()) return;
+    const auto byte = static_cast<unsigned char>(text[run]);
+    line += '%';
+    line += hex_digits[byte >> 4];
+    line += hex_digits[byte & 0x0F];
+    at = run + 1;
   }
 }
 
@@ -46,49 +60,289 @@ int hex_value(char c) {
   return -1;
 }
 
-// One PATH of the line, from `at` (its blank before) on; false when the line
-// is not of the state's form there.
-bool decode_path(std::string_view line, std::size_t& at, ShellPath& path) {
-  if (at + 1 >= line.size() || line[at] != ' ') return false;
-  const char kind = line[at + 1];
-  at += 2;
-  const std::size_t end = std::min(line.find(' ', at), line.size());
-  if (kind == '-') {
-    path.reset();
-    return end == at;
-  }
-  if (kind != '=') return false;
-  std::string text;
-  for (; at < end; ++at) {
-    const char c = line[at];
+std::optional<std::string> unescaped(std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
     if (c == '%') {
-      const int high = at + 2 < end ? hex_value(line[at + 1]) : -1;
-      const int low = high >= 0 ? hex_value(line[at + 2]) : -1;
-      if (low < 0) return false;
-      text += static_cast<char>(high * 16 + low);
+      const int high = at + 2 < text.size() ? hex_value(text[at + 1]) : -1;
+      const int low = high >= 0 ? hex_value(text[at + 2]) : -1;
+      if (low < 0) return std::nullopt;
+      bytes += static_cast<char>(high * 16 + low);
       at += 2;
     } else if (goes_as_it_is(static_cast<unsigned char>(c))) {
-      text += c;
+      bytes += c;
     } else {
-      return false;
+      return std::nullopt;
     }
   }
-  path = std::move(text);
-  return true;
+  return bytes;
 }
 
-std::vector<std::string_view> entries_of(std::string_view rest, char separator) {
+// The words of the line after its mark, each after one blank; none when
+// the line is not of that form.
+std::optional<std::vector<std::string_view>> words_after(std::string_view line, std::string_view mark) {
+  if (line.substr(0, mark.size()) != mark) return std::nullopt;
+  std::string_view rest = line.substr(mark.size());
+  std::vector<std::string_view> words;
+  while (!rest.empty()) {
+    if (rest.front() != ' ') return std::nullopt;
+    rest.remove_prefix(1);
+    const std::size_t end = std::min(rest.find(' '), rest.size());
+    if (end == 0) return std::nullopt;
+    words.push_back(rest.substr(0, end));
+    rest.remove_prefix(end);
+  }
+  return words;
+}
+
+// A PATH written in full: "=" and its bytes, or "-" when it is unset.
+std::string full_word(const ShellPath& path) {
+  if (!path) return "-";
+  std::string word = "=";
+  escape_into(word, *path);
+  return word;
+}
+
+std::optional<ShellPath> from_full_word(std::string_view word) {
+  if (word == "-") return ShellPath();
+  if (word.empty() || word.front() != '=') return std::nullopt;
+  std::optional<std::string> text = unescaped(word.substr(1));
+  if (!text) return std::nullopt;
+  return ShellPath(std::move(*text));
+}
+
+// The text split at each separator, empty entries kept: "" is one empty
+// entry and "/a:" two, so that joining them again gives back every byte.
+std::vector<std::string_view> entries_kept(std::string_view text, char separator) {
   std::vector<std::string_view> entries;
   for (;;) {
-    const std::size_t end = rest.find(separator);
-    if (!rest.substr(0, end).empty()) entries.push_back(rest.substr(0, end));
+    const std::size_t end = text.find(separator);
+    entries.push_back(text.substr(0, end));
     if (end == std::string_view::npos) return entries;
-    rest.remove_prefix(end + 1);
+    text.remove_prefix(end + 1);
   }
+}
+
+// The bytes two texts share at the start and at the end, and the
+// separators in a text: by blocks, the PATHs being long and mostly the same.
+constexpr std::size_t block = 64;
+
+std::size_t shared_at_start(std::string_view one, std::string_view other) {
+  const std::size_t shorter = std::min(one.size(), other.size());
+  std::size_t at = 0;
+  while (at + block <= shorter && std::memcmp(one.data() + at, other.data() + at, block) == 0) at += block;
+  while (at < shorter && one[at] == other[at]) ++at;
+  return at;
+}
+
+std::size_t shared_at_end(std::string_view one, std::string_view other) {
+  const std::size_t shorter = std::min(one.size(), other.size());
+  std::size_t at = 0;
+  while (at + block <= shorter &&
+         std::memcmp(one.data() + one.size() - at - block, other.data() + other.size() - at - block, block) == 0)
+    at += block;
+  while (at < shorter && one[one.size() - 1 - at] == other[other.size() - 1 - at]) ++at;
+  return at;
+}
+
+// Eight bytes at a time: a byte of `word ^ pattern` is zero where the
+// separator stands; each zero byte becomes a 1 in `found`, and the
+// multiplication sums them into the top byte.
+std::size_t separators_in(std::string_view text, char separator) {
+  constexpr std::uint64_t low_bits = 0x7F7F7F7F7F7F7F7Full;
+  const std::uint64_t pattern = 0x0101010101010101ull * static_cast<unsigned char>(separator);
+  std::size_t count = 0;
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    const std::uint64_t other = word ^ pattern;
+    const std::uint64_t found = ~(((other & low_bits) + low_bits) | other | low_bits) >> 7;
+    count += static_cast<std::size_t>((found * 0x0101010101010101ull) >> 56);
+  }
+  for (; at < text.size(); ++at) count += text[at] == separator ? 1 : 0;
+  return count;
+}
+
+// How a PATH differs from the one before it, entry by entry: it keeps the
+// first `head` and the last `tail` entries of that one (as many at the
+// start as there are, then as many at the end of the rest), and `between`
+// stands between them, none when no entry does. Worked out on the bytes,
+// the separators counted, without splitting either PATH.
+struct Difference {
+  std::size_t head = 0;
+  std::size_t tail = 0;
+  std::optional<std::string_view> between;
+};
+
+Difference difference(std::string_view from, std::string_view to, char separator) {
+  Difference found;
+  const std::size_t same_start = shared_at_start(from, to);
+  found.head = separators_in(from.substr(0, same_start), separator);
+  const bool from_ends = same_start == from.size(), to_ends = same_start == to.size();
+  // The entry the shared bytes end in is shared too when it ends there in
+  // both; then one of them has no entry left.
+  if (from_ends && to_ends) {
+    ++found.head;
+    return found;
+  }
+  if ((from_ends && to[same_start] == separator) || (to_ends && from[same_start] == separator)) {
+    ++found.head;
+    if (from_ends) found.between = to.substr(same_start + 1);
+    return found;
+  }
+  // The rest of each, from the first entry that differs, holds one entry
+  // at least.
+  const std::size_t rest_start = found.head == 0 ? 0 : from.rfind(separator, same_start - 1) + 1;
+  const std::string_view from_rest = from.substr(rest_start), to_rest = to.substr(rest_start);
+  const std::size_t same_end = shared_at_end(from_rest, to_rest);
+  found.tail = separators_in(from_rest.substr(from_rest.size() - same_end), separator);
+  const bool from_rest_ends = same_end == from_rest.size(), to_rest_ends = same_end == to_rest.size();
+  if ((from_rest_ends && !to_rest_ends && to_rest[to_rest.size() - same_end - 1] == separator) ||
+      (to_rest_ends && !from_rest_ends && from_rest[from_rest.size() - same_end - 1] == separator)) {
+    ++found.tail;
+    if (from_rest_ends) found.between = to_rest.substr(0, to_rest.size() - same_end - 1);
+    return found;
+  }
+  found.between = found.tail == 0 ? to_rest : to_rest.substr(0, to_rest.find(separator, to_rest.size() - same_end));
+  return found;
+}
+
+// One PATH of the chain from the one before it: "." when it is the same,
+// else "H,T" (it keeps the first H and the last T entries of that one),
+// then, when entries stand between them, "=" and those entries; or the PATH
+// in full where that is shorter.
+std::string link_word(const ShellPath& from, const ShellPath& to, char separator) {
+  if (!to) return "-";
+  if (from == to) return ".";
+  if (!from) return full_word(to);
+  const Difference found = difference(*from, *to, separator);
+  std::string word = std::to_string(found.head) + ',' + std::to_string(found.tail);
+  if (found.between) {
+    word += '=';
+    escape_into(word, *found.between);
+  }
+  // The PATH in full takes at least a byte more than the PATH: written
+  // only when the difference may be longer.
+  if (word.size() <= to->size()) return word;
+  std::string full = full_word(to);
+  return word.size() < full.size() ? word : full;
+}
+
+std::optional<std::size_t> count_of(std::string_view digits) {
+  if (digits.empty() || digits.size() > longest_count) return std::nullopt;
+  std::size_t count = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    count = count * 10 + static_cast<std::size_t>(c - '0');
+  }
+  return count;
+}
+
+std::optional<ShellPath> from_link_word(const ShellPath& from, std::string_view word, char separator) {
+  if (word == ".") return from;
+  if (word == "-" || word.front() == '=') return from_full_word(word);
+  if (!from) return std::nullopt;
+  const std::size_t comma = word.find(',');
+  const std::size_t equals = std::min(word.find('='), word.size());
+  if (comma == std::string_view::npos || comma > equals) return std::nullopt;
+  const std::optional<std::size_t> head = count_of(word.substr(0, comma));
+  const std::optional<std::size_t> tail = count_of(word.substr(comma + 1, equals - comma - 1));
+  const std::string_view old = *from;
+  const std::size_t entries = separators_in(old, separator) + 1;
+  if (!head || !tail || *head + *tail > entries) return std::nullopt;
+  std::optional<std::string> between;
+  if (equals < word.size()) {
+    between = unescaped(word.substr(equals + 1));
+    if (!between) return std::nullopt;
+  }
+  // No entry at all is no PATH: the empty one is one empty entry.
+  if (*head + *tail == 0 && !between) return std::nullopt;
+  // Where the first `head` entries end and the last `tail` begin.
+  std::size_t head_end = old.size();
+  if (*head < entries) {
+    head_end = 0;
+    for (std::size_t seen = 0; seen < *head; ++seen) head_end = old.find(separator, head_end + (seen > 0 ? 1 : 0));
+  }
+  std::size_t tail_start = 0;
+  if (*tail < entries) {
+    tail_start = old.size() + 1;
+    for (std::size_t seen = 0; seen < *tail; ++seen) tail_start = old.rfind(separator, tail_start - 2) + 1;
+  }
+  std::string path(old.substr(0, head_end));
+  if (between) {
+    if (*head > 0) path += separator;
+    path += *between;
+  }
+  if (*tail > 0) {
+    if (*head > 0 || between) path += separator;
+    path += old.substr(tail_start);
+  }
+  return ShellPath(std::move(path));
+}
+
+// The line with entries split at `separator`: the mark, the separator, the
+// newest PATH set in full, and then each PATH of the chain (the newest
+// step's PATH before, the PATH the step before it set, its PATH before, and
+// so on to the oldest) told from the one before it in the chain, or as
+// "~" for a PATH set that the step after it set too (the same change again
+// from a PATH put back by hand); after a refused undo, "?" and the PATH
+// asked about, told from the newest PATH set.
+std::string encode_with(const UndoState& state, char separator) {
+  std::string line(state_mark);
+  if (state.steps.empty() && !state.asked) return line;
+  line += ' ';
+  escape_into(line, std::string_view(&separator, 1));
+  ShellPath last;
+  for (auto step = state.steps.rbegin(); step != state.steps.rend(); ++step) {
+    line += ' ';
+    if (step == state.steps.rbegin())
+      line += full_word(step->set);
+    else if (step->set == std::prev(step)->set && last != step->set)
+      line += '~';
+    else
+      line += link_word(last, step->set, separator);
+    line += ' ';
+    line += link_word(step->set, step->before, separator);
+    last = step->before;
+  }
+  if (state.asked) {
+    line += " ? ";
+    line += state.steps.empty() ? full_word(*state.asked) : link_word(state.steps.back().set, *state.asked, separator);
+  }
+  return line;
+}
+
+UndoState decode_full_state(const std::vector<std::string_view>& words) {
+  UndoState state;
+  for (std::size_t at = 0; at < words.size(); at += 2) {
+    if (words[at] == "?") {
+      if (at + 2 != words.size()) return {};
+      std::optional<ShellPath> asked = from_full_word(words[at + 1]);
+      if (!asked) return {};
+      state.asked = std::move(*asked);
+      break;
+    }
+    if (at + 1 >= words.size()) return {};
+    std::optional<ShellPath> before = from_full_word(words[at]);
+    std::optional<ShellPath> set = from_full_word(words[at + 1]);
+    if (!before || !set || !*set) return {};
+    state.steps.push_back(UndoStep{std::move(*before), std::move(**set)});
+  }
+  return state;
 }
 
 // What an undo would lose of a PATH changed since tl set it: its entries
 // that neither the PATH set nor the one to come back hold, in their order.
+std::vector<std::string_view> entries_of(std::string_view rest, char separator) {
+  std::vector<std::string_view> entries;
+  for (const std::string_view entry : entries_kept(rest, separator))
+    if (!entry.empty()) entries.push_back(entry);
+  return entries;
+}
+
 std::string lost_entries(const ShellPath& now, const UndoStep& step, char separator) {
   std::unordered_set<std::string_view> known;
   for (const std::string_view entry : entries_of(step.set, separator)) known.insert(entry);
@@ -107,36 +361,49 @@ std::string lost_entries(const ShellPath& now, const UndoStep& step, char separa
 
 }  // namespace
 
+// The line does not know the host: it splits at ';' when the newest PATH
+// set holds one (as a Windows PATH does), else at ':', and says which.
+// Either gives back every PATH; the other is only the longer line.
 std::string encode_undo_state(const UndoState& state) {
-  std::string line(state_mark);
-  for (const UndoStep& step : state.steps) {
-    encode_path(line, step.before);
-    encode_path(line, step.set);
-  }
-  if (state.asked) {
-    line += " ?";
-    encode_path(line, *state.asked);
-  }
-  return line;
+  const bool windows_form = !state.steps.empty() && state.steps.back().set.find(';') != std::string::npos;
+  return encode_with(state, windows_form ? ';' : ':');
 }
 
 UndoState decode_undo_state(std::string_view line) {
+  if (const auto words = words_after(line, full_state_mark)) return decode_full_state(*words);
+  const auto words = words_after(line, state_mark);
+  if (!words || words->empty()) return {};
+  const std::optional<std::string> separator = unescaped(words->front());
+  if (!separator || separator->size() != 1) return {};
+  std::size_t at = 1;
+  std::size_t chain_end = words->size();
+  if (words->size() >= 2 && (*words)[words->size() - 2] == "?") chain_end -= 2;
+  if ((chain_end - at) % 2 != 0) return {};
   UndoState state;
-  if (line.substr(0, state_mark.size()) != state_mark) return state;
-  std::size_t at = state_mark.size();
-  while (at < line.size()) {
-    if (line.substr(at, 2) == " ?") {
-      at += 2;
-      ShellPath asked;
-      if (!decode_path(line, at, asked) || at != line.size()) return {};
-      state.asked = std::move(asked);
-      break;
-    }
-    UndoStep step;
-    ShellPath set;
-    if (!decode_path(line, at, step.before) || !decode_path(line, at, set) || !set) return {};
-    step.set = std::move(*set);
-    state.steps.push_back(std::move(step));
+  ShellPath last;
+  std::optional<ShellPath> newest_set;
+  for (; at < chain_end; at += 2) {
+    std::optional<ShellPath> set;
+    if (at == 1)
+      set = from_full_word((*words)[at]);
+    else if ((*words)[at] == "~")
+      set = ShellPath(state.steps.back().set);
+    else
+      set = from_link_word(last, (*words)[at], separator->front());
+    if (!set || !*set) return {};
+    std::optional<ShellPath> before = from_link_word(*set, (*words)[at + 1], separator->front());
+    if (!before) return {};
+    if (at == 1) newest_set = *set;
+    last = *before;
+    state.steps.push_back(UndoStep{std::move(*before), std::move(**set)});
+  }
+  std::reverse(state.steps.begin(), state.steps.end());
+  if (chain_end < words->size()) {
+    const std::string_view word = words->back();
+    std::optional<ShellPath> asked = newest_set ? from_link_word(*newest_set, word, separator->front())
+                                                : from_full_word(word);
+    if (!asked) return {};
+    state.asked = std::move(*asked);
   }
   return state;
 }

@@ -10,12 +10,22 @@
 // state then notes the PATH it was asked about, so that a second undo at
 // once, the PATH still the same, takes the step back all the same.
 //
-// The line: "tlu1" and, for each step, a blank, the PATH before, a blank,
-// the PATH set; then, after a refusal, " ?" and the PATH asked about. A
-// PATH is "=" and its bytes, or "-" for an unset one; a byte other than an
-// ASCII letter, a digit and / . _ - + , : = @ ~ goes as %XX (upper-case
-// hex). A line not of this form counts as no steps at all. At most `undo_depth` steps and
-// `longest_undo_state` bytes are kept, the oldest dropped first.
+// The line: "tlu2", a blank and the separator it splits entries at ("%3B"
+// when the newest PATH set holds a ';', else ":"), then the PATHs of the
+// steps as one chain, newest first: the newest PATH set, its PATH before, the
+// PATH the step before set, and so on, each after a blank. The first goes
+// in full, "=" and its bytes; each other one as told from the one before it
+// in the chain: "." the same, "H,T" the first H and last T entries of that
+// one with "=" and the entries between them when there are any, "~" the
+// PATH the step after it set, "-" unset, or "=" and the PATH in full.
+// Empty entries count, so every byte comes back. After a refusal, " ?" and
+// the PATH asked about, told from the newest PATH set; with neither, "tlu2"
+// alone. A byte other than an ASCII letter, a digit and / . _ - + , : = @ ~
+// goes as %XX (upper-case hex). The form before, "tlu1" and each step's
+// PATH before and PATH set in full, is still read; a line of any other form
+// counts as no steps at all.
+// At most `undo_depth` steps and `longest_undo_state` bytes of the line are
+// kept, the oldest dropped first.
 
 #include <cstddef>
 #include <optional>

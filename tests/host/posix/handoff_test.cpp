@@ -234,7 +234,7 @@ TEST(ProgramUnderTheWrapper, UndoAnswersThePathBeforeAndTheStateWithoutTheStep) 
     EXPECT_EQ(end.code, 0);
     EXPECT_EQ(end.message, "tl: PATH restored: '/a'");
   }
-  EXPECT_EQ(wrapper.read(), "/a\ntlu1\n");
+  EXPECT_EQ(wrapper.read(), "/a\ntlu2\n");
   EXPECT_TRUE(names_in(wrapper.folder()).empty());
 }
 

@@ -133,12 +133,25 @@ TEST_P(UndoStateMalformed, CountsAsNoSteps) { EXPECT_EQ(decode_undo_state(GetPar
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UndoStateMalformed,
-    ::testing::Values(MalformedCase{"Empty", ""}, MalformedCase{"OtherMark", "tlu2 =/a =/b"},
-                      MalformedCase{"HalfAStep", "tlu1 =/a"}, MalformedCase{"UnsetPathSet", "tlu1 =/a -"},
-                      MalformedCase{"BadEscape", "tlu1 =/a%4 =/b"}, MalformedCase{"LowerCaseEscape", "tlu1 =%4a =/b"},
-                      MalformedCase{"RawControl", "tlu1 =/a\x01 =/b"}, MalformedCase{"TwoBlanks", "tlu1  =/a =/b"},
-                      MalformedCase{"SomethingAfterTheQuestion", "tlu1 =/a =/b ?=/c =/d"},
-                      MalformedCase{"UnknownKind", "tlu1 +/a =/b"}),
+    ::testing::Values(
+        MalformedCase{"Empty", ""}, MalformedCase{"OtherMark", "tlu3 =/a =/b"}, MalformedCase{"HalfAStep", "tlu1 =/a"},
+        MalformedCase{"UnsetPathSet", "tlu1 =/a -"}, MalformedCase{"BadEscape", "tlu1 =/a%4 =/b"},
+        MalformedCase{"LowerCaseEscape", "tlu1 =%4a =/b"}, MalformedCase{"RawControl", "tlu1 =/a\x01 =/b"},
+        MalformedCase{"TwoBlanks", "tlu1  =/a =/b"},
+        MalformedCase{"SomethingAfterTheQuestion", "tlu1 =/a =/b ?=/c =/d"},
+        MalformedCase{"UnknownKind", "tlu1 +/a =/b"}, MalformedCase{"NoSeparator", "tlu2 =/a =/b"},
+        MalformedCase{"LongSeparator", "tlu2 :: =/a =/b"}, MalformedCase{"Truncated", "tlu2 : =/a:/b 1,0 1,0=/c"},
+        MalformedCase{"NewestToldFromNothing", "tlu2 : 1,0 =/a"}, MalformedCase{"NewestSetAsTheSame", "tlu2 : . =/a"},
+        MalformedCase{"ABeforeAsTheSetAfter", "tlu2 : =/a ~"}, MalformedCase{"HeadPastTheEntries", "tlu2 : =/a:/b 3,0"},
+        MalformedCase{"HeadAndTailPastTheEntries", "tlu2 : =/a:/b 2,1"},
+        MalformedCase{"NoEntryLeft", "tlu2 : =/a:/b 0,0"},
+        MalformedCase{"HugeCount", "tlu2 : =/a:/b 99999999999999999999,0"},
+        MalformedCase{"NegativeCount", "tlu2 : =/a:/b -1,0"}, MalformedCase{"NoComma", "tlu2 : =/a:/b 1"},
+        MalformedCase{"NotACount", "tlu2 : =/a:/b 1,x"}, MalformedCase{"ToldFromAnUnsetPath", "tlu2 : =/a - 0,0=/b -"},
+        MalformedCase{"BadEscapeInTheEntries", "tlu2 : =/a:/b 1,0=%4"},
+        MalformedCase{"UnsetPathSetInTheChain", "tlu2 : =/a 0,0=/b - -"},
+        MalformedCase{"QuestionWithoutPath", "tlu2 : =/a:/b 1,0 ?"},
+        MalformedCase{"TwoAfterTheQuestion", "tlu2 : =/a:/b 1,0 ? . ."}),
     testing::case_name);
 
 TEST(UndoState, KeepsTheNewestStepsWithinItsBounds) {
@@ -148,10 +161,12 @@ TEST(UndoState, KeepsTheNewestStepsWithinItsBounds) {
   EXPECT_EQ(state.steps.front().before, "/p4");
   EXPECT_EQ(state.steps.back().set, "/p20");
 
-  // Steps of 20 KiB each: three fit in 64 KiB, not four.
+  // Steps of 20 KiB each, no PATH of one the same as another's, so that the
+  // line cannot tell one from the next: three fit in 64 KiB, not four.
   const std::string long_path(10 * 1024, 'x');
   UndoState long_state;
-  for (int i = 0; i < 5; ++i) push_undo_step(long_state, UndoStep{long_path + std::to_string(i), long_path});
+  for (int i = 0; i < 5; ++i)
+    push_undo_step(long_state, UndoStep{long_path + std::to_string(i), long_path + "set" + std::to_string(i)});
   EXPECT_LE(encode_undo_state(long_state).size(), longest_undo_state);
   ASSERT_EQ(long_state.steps.size(), 3u);
   EXPECT_EQ(long_state.steps.front().before, long_path + "2");
@@ -160,6 +175,76 @@ TEST(UndoState, KeepsTheNewestStepsWithinItsBounds) {
   UndoState huge;
   push_undo_step(huge, UndoStep{std::string(40 * 1024, 'y'), std::string(40 * 1024, 'z')});
   EXPECT_TRUE(huge.steps.empty());
+}
+
+struct RoundTripCase {
+  const char* name;
+  UndoState state;
+};
+
+class UndoStateRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(UndoStateRoundTrip, GivesBackEveryPathExactly) {
+  const std::string line = encode_undo_state(GetParam().state);
+  EXPECT_EQ(decode_undo_state(line), GetParam().state) << line;
+}
+
+UndoState steps(std::vector<UndoStep> oldest_first, std::optional<ShellPath> asked = std::nullopt) {
+  return UndoState{std::move(oldest_first), std::move(asked)};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UndoStateRoundTrip,
+    ::testing::Values(
+        RoundTripCase{"AddedAtTheEnd",
+                      steps({{"/usr/bin:/bin", "/usr/bin:/bin:/a"}, {"/usr/bin:/bin:/a", "/usr/bin:/bin:/a:/b"}})},
+        RoundTripCase{"AddedAtTheStart", steps({{"/usr/bin:/bin", "/a:/usr/bin:/bin"}})},
+        RoundTripCase{"DeletedInTheMiddle", steps({{"/a:/b:/c:/d", "/a:/d"}, {"/a:/d", "/a:/b:/d"}})},
+        RoundTripCase{"AMenuChoiceSharingNothing", steps({{"/a:/b", "/x:/y:/z"}, {"/x:/y:/z", "/q"}})},
+        RoundTripCase{"AChangeByHandBetweenSteps", steps({{"/a", "/a:/b"}, {"/a:/b:/hand", "/a:/b:/hand:/c"}})},
+        RoundTripCase{"ThePathPutBackByHandBeforeTheSameChange",
+                      steps({{"/a", "/a:/b"}, {"/a", "/a:/b"}, {"/a", "/a:/b"}})},
+        RoundTripCase{"NoChangeAtAll", steps({{"/a", "/a"}, {"/a", "/a"}})},
+        RoundTripCase{"RepeatedEntries", steps({{"/a:/a:/a", "/a:/a"}, {"/a:/a", "/a:/a:/a:/a"}})},
+        RoundTripCase{"UnsetBefore", steps({{std::nullopt, "/a"}, {"/a", "/b"}}, ShellPath())},
+        RoundTripCase{"EmptyBeforeAndSet", steps({{"", "/a"}, {"/a", ""}, {"", ":"}})},
+        RoundTripCase{"EmptyEntriesAndATrailingSeparator",
+                      steps({{"/a::/b:", "/a::/b::/c"}, {"/a::/b::/c", ":/a::/b::/c:"}, {"::", ":"}, {":", "::"}})},
+        RoundTripCase{"BlanksPercentAndNonAscii",
+                      steps({{"/my dir:/100%:/caf\xC3\xA9:/%41", "/my dir:/caf\xC3\xA9:/%41:/new dir"}})},
+        RoundTripCase{"WindowsPaths", steps({{"C:\\Windows;C:\\bin", "C:\\Windows;C:\\bin;D:\\x y"},
+                                             {"C:\\Windows;C:\\bin;D:\\x y", "C:\\Windows;D:\\x y"}})},
+        RoundTripCase{"BothSeparators", steps({{"/a:/b;/c", "/a:/b;/c:/d"}, {"/x;/y", "/x;/y;/z"}})},
+        RoundTripCase{"AskedAboutAChangedPath", steps({{"/a", "/a:/b"}}, ShellPath("/mine:/a:/b"))},
+        RoundTripCase{"AskedWithNoStepLeft", steps({}, ShellPath("/q"))}),
+    testing::case_name);
+
+TEST(UndoState, SixteenChangesToAPathOfOneKibibyteTakeLittleMoreThanThePath) {
+  std::string start = "/usr/bin";
+  while (start.size() < 1024 - 16 * 8) start += ":/opt/tool" + std::to_string(start.size());
+  // One change after another, and the same change each time to a PATH set
+  // again by hand, as a script might.
+  UndoState one_after_another;
+  UndoState from_the_same;
+  std::string path = start;
+  for (int i = 0; i < 16; ++i) {
+    const std::string added = ":/a/" + std::to_string(i + 10);
+    push_undo_step(one_after_another, UndoStep{path, path + added});
+    path += added;
+    push_undo_step(from_the_same, UndoStep{start, start + ":/a/new"});
+  }
+  ASSERT_LE(path.size(), 1024u);
+  for (const UndoState& state : {one_after_another, from_the_same}) {
+    ASSERT_EQ(state.steps.size(), undo_depth);
+    const std::string line = encode_undo_state(state);
+    EXPECT_LT(line.size(), 1229u) << line;
+    EXPECT_EQ(decode_undo_state(line), state);
+  }
+}
+
+TEST(UndoState, ALineOfTheFormBeforeIsStillRead) {
+  const UndoState state = decode_undo_state("tlu1 =/a =/a:/b - =%20 ? =/a:/b:/c");
+  EXPECT_EQ(state, steps({{"/a", "/a:/b"}, {std::nullopt, " "}}, ShellPath("/a:/b:/c")));
 }
 
 TEST(UndoState, AChangeForgetsAnUndosQuestion) {

@@ -63,7 +63,8 @@ TEST(CmdHandOff, AnswerLinesNameWhatTlCmdSets) {
 TEST(CmdHandOff, UndoStateTooLongForCmdLosesItsOldestSteps) {
   UndoState state;
   for (int step = 0; step < 4; ++step)
-    state.steps.push_back(UndoStep{std::string(1000, static_cast<char>('a' + step)), std::string(1000, 'z')});
+    state.steps.push_back(
+        UndoStep{std::string(1000, static_cast<char>('a' + step)), std::string(1000, static_cast<char>('z' - step))});
   const std::string answer = answer_for_cmd(handoff_answer(std::nullopt, encode_undo_state(state)), 4500);
   constexpr std::string_view mark = "tl_undo?";
   ASSERT_EQ(answer.compare(0, mark.size(), mark), 0) << answer;
