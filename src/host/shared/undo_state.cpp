@@ -241,6 +241,22 @@ std::optional<std::size_t> count_of(std::string_view digits) {
   return count;
 }
 
+// Where the first `head` of a PATH's `entries` end.
+std::size_t end_of_first(std::string_view path, std::size_t head, std::size_t entries, char separator) {
+  if (head >= entries) return path.size();
+  std::size_t end = 0;
+  for (std::size_t seen = 0; seen < head; ++seen) end = path.find(separator, end + (seen > 0 ? 1 : 0));
+  return end;
+}
+
+// Where the last `tail` of a PATH's `entries` begin.
+std::size_t start_of_last(std::string_view path, std::size_t tail, std::size_t entries, char separator) {
+  if (tail >= entries) return 0;
+  std::size_t start = path.size() + 1;
+  for (std::size_t seen = 0; seen < tail; ++seen) start = path.rfind(separator, start - 2) + 1;
+  return start;
+}
+
 std::optional<ShellPath> from_link_word(const ShellPath& from, std::string_view word, char separator) {
   if (word == ".") return from;
   if (word == "-" || word.front() == '=') return from_full_word(word);
@@ -260,18 +276,8 @@ std::optional<ShellPath> from_link_word(const ShellPath& from, std::string_view 
   }
   // No entry at all is no PATH: the empty one is one empty entry.
   if (*head + *tail == 0 && !between) return std::nullopt;
-  // Where the first `head` entries end and the last `tail` begin.
-  std::size_t head_end = old.size();
-  if (*head < entries) {
-    head_end = 0;
-    for (std::size_t seen = 0; seen < *head; ++seen) head_end = old.find(separator, head_end + (seen > 0 ? 1 : 0));
-  }
-  std::size_t tail_start = 0;
-  if (*tail < entries) {
-    tail_start = old.size() + 1;
-    for (std::size_t seen = 0; seen < *tail; ++seen) tail_start = old.rfind(separator, tail_start - 2) + 1;
-  }
-  std::string path(old.substr(0, head_end));
+  const std::size_t tail_start = start_of_last(old, *tail, entries, separator);
+  std::string path(old.substr(0, end_of_first(old, *head, entries, separator)));
   if (between) {
     if (*head > 0) path += separator;
     path += *between;
