@@ -230,7 +230,9 @@ run_script() { # START_PATH
             TRELVANE_DRIVE="$work/drive" PATH="$start_path" OUT="$work/out" \
             XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/config" XDG_CACHE_HOME="$work/config" \
             XDG_DATA_DIRS="$wrappers" LC_ALL=C.UTF-8 FAKE_DIR="$work/fake" FAKE_ANSWER="$fake_answer" \
-            FAKE_CODE="$fake_code" $case_environment "$shell_binary" "$@" </dev/null >"$work/stdout" 2>"$work/err"
+            FAKE_CODE="$fake_code" ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} \
+            ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} $case_environment "$shell_binary" "$@" \
+            </dev/null >"$work/stdout" 2>"$work/err"
     )
 }
 
@@ -644,7 +646,7 @@ if command -v strace >/dev/null 2>&1; then
     detach_before=$detach
     detach="strace -f -q -e trace=execve -e signal=none -o $work/strace"
     # LeakSanitizer cannot run under ptrace: a sanitizer build leaves it out
-    # here.
+    # here (run_script hands the sanitizers' settings on to the program).
     asan_before=${ASAN_OPTIONS-}
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
     run_script
