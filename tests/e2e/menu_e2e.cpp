@@ -14,28 +14,15 @@
 
 namespace {
 
+using e2e::cell_text;
 using e2e::editor_store;
+using e2e::padded;
 using e2e::slurp;
 using e2e::write_file;
 
 using e2e::TmuxTerminal;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string padded(const std::string& text, std::size_t width) {
-  std::string result = text;
-  result.resize(width, ' ');
-  return result;
-}
-
-// The glyphs of `length` cells of a row from `column`.
-std::string cell_text(TmuxTerminal& terminal, int row, int column, int length) {
-  const auto cells = terminal.cells();
-  std::string text;
-  for (int i = 0; i < length; ++i)
-    text += cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column + i)].glyph;
-  return text;
-}
 
 using namespace e2e::xterm_colour;
 

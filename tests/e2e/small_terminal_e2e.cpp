@@ -13,26 +13,14 @@
 
 namespace {
 
+using e2e::cell_text;
 using e2e::editor_store;
+using e2e::padded;
 using e2e::slurp;
 using e2e::TmuxTerminal;
 using e2e::write_file;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string padded(const std::string& text, std::size_t width) {
-  std::string result = text;
-  result.resize(width, ' ');
-  return result;
-}
-
-std::string cell_text(TmuxTerminal& terminal, int row, int column, int length) {
-  const auto cells = terminal.cells();
-  std::string text;
-  for (int i = 0; i < length; ++i)
-    text += cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column + i)].glyph;
-  return text;
-}
 
 // An SGR mouse report of the left button pressed and let go on a 0-based cell.
 std::string click_at(int row, int column) {
@@ -53,6 +41,16 @@ class SmallTerminal : public e2e::InTerminal {
     fs::copy_file(TRELVANE_HELP_FILE, terminal.drive() / "PATH.HLP");
     terminal.resize(80, 24);
     ASSERT_TRUE(terminal.wait_until([&] { return terminal.size() == "80x24"; }));
+  }
+  // The quick edit at 80x24 of a PATH of 103 characters, which the field's
+  // 71 cells cannot show whole; gives the PATH.
+  static std::string start_quick_edit_of_a_long_path(TmuxTerminal& terminal) {
+    std::string path;
+    for (int i = 0; path.size() < 103; ++i) path += "/opt/tool" + std::to_string(i) + "/bin:";
+    path.resize(103);
+    make_80_by_24(terminal);
+    terminal.start_tl("/Q", "PATH='" + path + "'");
+    return path;
   }
 };
 
@@ -193,12 +191,8 @@ TEST_F(SmallTerminal, AClickOnAFieldOfTheEditorPutsTheCursorThere) {
 // as on DOS, and the field shows it there; what is typed there is seen at
 // the cursor and written where it was seen.
 TEST_F(SmallTerminal, TheQuickEditShowsWhatIsTypedAfterALongPath) {
-  std::string path;
-  for (int i = 0; path.size() < 103; ++i) path += "/opt/tool" + std::to_string(i) + "/bin:";
-  path.resize(103);
   TmuxTerminal terminal;
-  make_80_by_24(terminal);
-  terminal.start_tl("/Q", "PATH='" + path + "'");
+  const std::string path = start_quick_edit_of_a_long_path(terminal);
   ASSERT_TRUE(terminal.wait_for_text("Edit Current Path"));
   terminal.send_keys({"End"});
   terminal.send_text(";/x");
@@ -214,12 +208,8 @@ TEST_F(SmallTerminal, TheQuickEditShowsWhatIsTypedAfterALongPath) {
 // After the text, where the cursor starts, a key that moves it keeps the
 // text, and what is typed follows it in sight.
 TEST_F(SmallTerminal, TheQuickEditAppendsInSightToALongPath) {
-  std::string path;
-  for (int i = 0; path.size() < 103; ++i) path += "/opt/tool" + std::to_string(i) + "/bin:";
-  path.resize(103);
   TmuxTerminal terminal;
-  make_80_by_24(terminal);
-  terminal.start_tl("/Q", "PATH='" + path + "'");
+  const std::string path = start_quick_edit_of_a_long_path(terminal);
   ASSERT_TRUE(terminal.wait_for_text("Edit Current Path"));
   terminal.send_keys({"Left", "Right"});
   terminal.send_text(";/x");

@@ -52,6 +52,13 @@ inline std::string shell_quote(const std::string& text) {
 }
 
 // Part of the menu editor's title: on the screen once the editor runs.
+// A text cut or padded with blanks to `width`, as a field holds it.
+inline std::string padded(const std::string& text, std::size_t width) {
+  std::string result = text;
+  result.resize(width, ' ');
+  return result;
+}
+
 inline constexpr const char* editor_title = "Press [F10] to Save and Exit";
 
 // \PATH.CFG as the menu editor writes it: twenty slots, each path padded

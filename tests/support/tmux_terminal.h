@@ -144,4 +144,14 @@ static_assert(xterm_colour_of(14) == xterm_colour::yellow && dos_colour_of(xterm
 // The UTF-8 text of code page 437 bytes, for comparing with row_text.
 std::string glyphs(const std::string& cp437);
 
+// The glyphs of `length` cells of a row from `column`, as the pane shows
+// them now.
+inline std::string cell_text(TmuxTerminal& terminal, int row, int column, int length) {
+  const auto cells = terminal.cells();
+  std::string text;
+  for (int i = 0; i < length; ++i)
+    text += cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column + i)].glyph;
+  return text;
+}
+
 }  // namespace e2e
