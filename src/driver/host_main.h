@@ -6,8 +6,8 @@
 // wrapper will carry the new PATH.
 
 #include <concepts>
-#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "driver/dispatch.h"
 #include "dos/dos_services.h"
@@ -38,6 +38,9 @@ namespace tl {
 //   wrapper_hint.cpp  wrapper_hint(), the one line said on standard error
 //                   after a normal end when no wrapper will carry a new
 //                   PATH to the shell, or nothing.
+//   machine.h       also write_message(line): a message for the user on
+//                   standard error, as the host shows text (the Windows
+//                   console in its own characters, whatever its code page).
 // What only one host needs stands beside them under a name that says so
 // (the terminal's output and key decoder, the console's handles and lock).
 // The virtual machine of the tests (host/virtual) is the reference host: it
@@ -46,6 +49,7 @@ template <class Host>
 concept HostMachine = std::derived_from<Host, Machine> && requires(Host& host, bool fault) {
   { host.finish(fault) } -> std::same_as<void>;
   { host.wrapper_hint() } -> std::convertible_to<std::string>;
+  { host.write_message(std::string_view()) } -> std::same_as<void>;
 };
 
 // `run` ends the run through DosServices::exit, as the program does.
@@ -59,10 +63,10 @@ int run_host_command(Host& machine, Run run) {
   }
   machine.finish(!end.message.empty());
   // Every message, the host's own among them, with its controls shown.
-  if (!end.message.empty()) std::fprintf(stderr, "%s\n", printable_text(end.message).c_str());
+  if (!end.message.empty()) machine.write_message(printable_text(end.message));
   if (end.code == 0 && end.message.empty()) {
     const std::string hint = machine.wrapper_hint();
-    if (!hint.empty()) std::fprintf(stderr, "%s\n", hint.c_str());
+    if (!hint.empty()) machine.write_message(hint);
   }
   return end.code;
 }

@@ -397,7 +397,11 @@ TEST_F(TlCmd, LettersOfThePathComeBackUnderEveryCodePage) {
       continue;
     }
     EXPECT_EQ(got.code, 2) << page;
-    EXPECT_TRUE(pane_shows("the console's code page cannot carry")) << page << "\n" << terminal.screen_text();
+    // The entry is named in the console's own letters, whatever its code page.
+    EXPECT_TRUE(pane_shows_wrapped("the entry '" + polish +
+                                   "' of the new PATH holds a character that the console's code page cannot carry"))
+        << page << "\n"
+        << terminal.screen_text();
   }
 }
 
@@ -461,7 +465,10 @@ TEST_F(TlCmd, VariablesInTheNewPathAreSubstitutedOnceAndNothingRuns) {
       {"C:\\A|echo PWNED>C:\\pwned.txt^ !OS!;%PATH%", "", "C:\\OLD", 0, "C:\\A|echo PWNED>C:\\pwned.txt^ !OS!;C:\\OLD"},
       {"\"C:\\A B\";%PATH%", "", "C:\\OLD", 2, "holds a double quote"},
       {"%TL_Q%;%PATH%", "", "C:\\OLD", 2, "holds a double quote"},
-      {"%TL_LOST%;%PATH%", "", "C:\\OLD", 2, "the console's code page cannot carry"},
+      // Named in the console's own letters.
+      {"%TL_LOST%;%PATH%", "", "C:\\OLD", 2,
+       "the entry 'C:\\\xC5\x81\xC3\xB3"
+       "d\xC5\xBA' of the new PATH holds a character that the console's code page cannot carry"},
       // A current entry is carried as it is, never substituted.
       {"C:\\X;%PATH%", "", "C:\\%%USERPROFILE%%;C:\\B", 0, "C:\\X;C:\\%USERPROFILE%;C:\\B"},
       // A line end that a value brings, a lone CR too.
@@ -497,7 +504,7 @@ TEST_F(TlCmd, VariablesInTheNewPathAreSubstitutedOnceAndNothingRuns) {
     } else {
       EXPECT_EQ(got.path, before) << what;
       EXPECT_TRUE(terminal.wait_for_text("tl: PATH unchanged: ", 5s)) << what;
-      EXPECT_TRUE(pane_shows(c.path)) << what << "\n" << terminal.screen_text();
+      EXPECT_TRUE(pane_shows_wrapped(c.path)) << what << "\n" << terminal.screen_text();
     }
     EXPECT_TRUE(temp_is_clean()) << what;
   }

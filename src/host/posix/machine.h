@@ -66,6 +66,9 @@ class TerminalMachine : public Machine {
   TerminalConsoleIo console_;
   TerminalKeyboard keyboard_;
   TerminalDos dos_;
+
+ public:
+  void write_message(std::string_view line) const { dos_.write_message(line); }
 };
 
 }  // namespace tl

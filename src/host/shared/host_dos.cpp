@@ -124,8 +124,14 @@ std::string HostDos::substitute_variables(std::string_view line) {
 
 PathEntryFacts HostDos::path_entry_facts(const std::string& entry) { return path_entry_facts_on_host(entry); }
 
+void write_to_standard_error(std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
 HostDos::~HostDos() {
-  if (!warning_.empty()) std::fprintf(stderr, "%s\n", warning_.c_str());
+  if (!warning_.empty()) message_writer_(warning_);
 }
 
 bool HostDos::names_batch_file(std::string_view dos_name) const {

@@ -45,6 +45,10 @@ namespace tl {
 // earlier goes on serving until the user moves the file.
 DriveFolder drive_folder(const HostSetting& setting);
 
+// A line of a message on standard error, its bytes as they are, and its
+// line end.
+void write_to_standard_error(std::string_view line);
+
 class HostDos : public DosServices {
  public:
   // `environment` holds the NAME=value strings as DOS text. Windows tells
@@ -96,7 +100,13 @@ class HostDos : public DosServices {
   // ended; it is then no longer said when the host's DOS goes.
   std::string take_warning() { return std::exchange(warning_, std::string()); }
 
+  // How a message for the user reaches standard error: as its bytes, unless
+  // the host shows text another way (the Windows console).
+  using MessageWriter = void (*)(std::string_view line);
+  void write_message(std::string_view line) const { message_writer_(line); }
+
  protected:
+  void write_messages_with(MessageWriter writer) { message_writer_ = writer; }
   // What the command processor is told of the host; a host adds what only
   // it knows (cmd's code page, its delayed expansion).
   virtual void describe_for_command_processor(CommandProcessorHost&) {}
@@ -130,6 +140,7 @@ class HostDos : public DosServices {
   std::filesystem::path handoff_path_;
   std::unique_ptr<HandOffFile> handoff_;
   std::string warning_;
+  MessageWriter message_writer_ = &write_to_standard_error;
 };
 
 }  // namespace tl

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "dos/machine.h"
+#include "host/shared/host_dos.h"
 #include "host/shared/host_files.h"
 #include "host/shared/real_mode_memory.h"
 #include "host/virtual/console_io.h"
@@ -129,6 +130,8 @@ class VirtualMachine : public Machine {
   // The line after a run that no wrapper carries (wrapper_hint.cpp): what
   // the test sets.
   std::string wrapper_hint() const;
+  // A message line on standard error, as its bytes.
+  void write_message(std::string_view line) const { write_to_standard_error(line); }
   std::string hint;
 };
 

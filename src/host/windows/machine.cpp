@@ -212,9 +212,43 @@ std::optional<std::string> environment_setting(const char* name) {
 // spelled "Path".
 // tl.cmd takes the hand-off: the program does the command processor's
 // work for it, in cmd's form.
+namespace {
+
+// A message line as the console shows text: its own characters, whatever
+// the console's code page, where standard error is the console; in the
+// caller's code page where it is a file or a pipe.
+void write_console_message(std::string_view line) {
+  const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  if (error == nullptr || error == INVALID_HANDLE_VALUE || !GetConsoleMode(error, &mode)) {
+    write_to_standard_error(code_page_message(line, caller_code_page()));
+    return;
+  }
+  std::fflush(stderr);
+  std::wstring wide = wide_text(line);
+  wide += L"\r\n";
+  DWORD written = 0;
+  WriteConsoleW(error, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+}
+
+}  // namespace
+
+std::string code_page_message(std::string_view line, unsigned int code_page) {
+  const std::wstring wide = wide_text(line);
+  if (wide.empty()) return {};
+  const int size = static_cast<int>(wide.size());
+  const int length = WideCharToMultiByte(code_page, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  if (length <= 0) return std::string(line);
+  std::string bytes(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(code_page, 0, wide.data(), size, bytes.data(), length, nullptr, nullptr);
+  return bytes;
+}
+
 ConsoleDos::ConsoleDos(ConsoleMachine& machine)
     : HostDos(process_environment(), environment_setting, true, installed_help_folder(), ShellForm::cmd),
-      machine_(machine) {}
+      machine_(machine) {
+  write_messages_with(&write_console_message);
+}
 
 // The PATH and the variables as Windows has them (the DOS text lost what
 // code page 437 lacks), and what the caller's cmd can be handed.

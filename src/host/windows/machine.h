@@ -60,10 +60,18 @@ class ConsoleMachine : public Machine {
   WindowsConsoleIo console_;
   ConsoleKeyboard keyboard_;
   ConsoleDos dos_;
+
+ public:
+  void write_message(std::string_view line) const { dos_.write_message(line); }
 };
 
 // Text from the host (UTF-16) as DOS text in code page 437; a character
 // code page 437 lacks becomes "?".
 std::string dos_text(std::wstring_view text);
+
+// A message line (host text, UTF-8) in a code page, for a standard error
+// that is not the console; a character the page lacks becomes its nearest
+// or "?".
+std::string code_page_message(std::string_view line, unsigned int code_page);
 
 }  // namespace tl
