@@ -66,6 +66,16 @@ PathRules path_rules(bool windows) {
   return PathRules{";:", false, false, {}};
 }
 
+std::vector<std::string_view> split_entries(std::string_view text, char separator) {
+  std::vector<std::string_view> entries;
+  for (;;) {
+    const std::size_t end = text.find(separator);
+    entries.push_back(text.substr(0, end));
+    if (end == std::string_view::npos) return entries;
+    text.remove_prefix(end + 1);
+  }
+}
+
 std::vector<std::string> split_path(std::string_view path, const PathRules& rules) {
   std::vector<std::string> entries;
   std::size_t start = 0;

@@ -55,6 +55,11 @@ struct PathFinding {
   std::string text;   // the line for the user, names with their controls shown
 };
 
+// A PATH's text split at each `separator`, empty entries kept: "" is one
+// empty entry and "/a:" two, so that joining them again gives back every
+// byte.
+std::vector<std::string_view> split_entries(std::string_view text, char separator);
+
 std::vector<std::string> split_path(std::string_view path, const PathRules& rules);
 
 // What the text alone shows: empty, relative and repeated entries, and the

@@ -20,16 +20,6 @@ struct Entry {
   bool kept = false;
 };
 
-std::vector<std::string_view> split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  for (std::size_t start = 0;;) {
-    const std::size_t end = text.find(separator, start);
-    parts.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (end == std::string_view::npos) return parts;
-    start = end + 1;
-  }
-}
-
 std::string converted(const std::function<std::string(std::string_view)>& convert, std::string_view text) {
   return convert ? convert(text) : std::string(text);
 }
@@ -70,7 +60,7 @@ struct CurrentEntries {
 CurrentEntries current_entries(const CommandProcessorHost& host) {
   CurrentEntries current;
   if (!host.current_path) return current;
-  for (const std::string_view entry : split(*host.current_path, host_separator(host.form))) {
+  for (const std::string_view entry : split_entries(*host.current_path, host_separator(host.form))) {
     if (entry.empty()) continue;
     std::string dos = converted(host.dos_text, entry);
     if (host.form == ShellForm::posix && dos.find(';') != std::string::npos) {
@@ -87,14 +77,14 @@ CurrentEntries current_entries(const CommandProcessorHost& host) {
 // substituted, once, left to right.
 std::vector<Entry> new_entries(const CommandProcessorHost& host, std::string_view text, const CurrentEntries& current) {
   std::vector<Entry> entries;
-  for (const std::string_view segment : split(text, ';')) {
+  for (const std::string_view segment : split_entries(text, ';')) {
     if (const auto kept = current.by_dos_text.find(std::string(segment)); kept != current.by_dos_text.end()) {
       entries.push_back(Entry{std::string(kept->second), true});
       continue;
     }
     const std::string expanded = expand_percent_signs(converted(host.host_text, segment), host.variable);
     // A value may bring more than one entry (%PATH% brings them all).
-    for (const std::string_view piece : split(expanded, ';'))
+    for (const std::string_view piece : split_entries(expanded, ';'))
       entries.push_back(Entry{std::string(piece), current.host.contains(piece)});
   }
   return entries;

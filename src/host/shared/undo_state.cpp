@@ -6,6 +6,7 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "dos/path_check.h"
 #include "host/shared/command_processor.h"
 
 namespace tl {
@@ -111,18 +112,6 @@ std::optional<ShellPath> from_full_word(std::string_view word) {
   std::optional<std::string> text = unescaped(word.substr(1));
   if (!text) return std::nullopt;
   return ShellPath(std::move(*text));
-}
-
-// The text split at each separator, empty entries kept: "" is one empty
-// entry and "/a:" two, so that joining them again gives back every byte.
-std::vector<std::string_view> entries_kept(std::string_view text, char separator) {
-  std::vector<std::string_view> entries;
-  for (;;) {
-    const std::size_t end = text.find(separator);
-    entries.push_back(text.substr(0, end));
-    if (end == std::string_view::npos) return entries;
-    text.remove_prefix(end + 1);
-  }
 }
 
 // The bytes two texts share at the start and at the end, and the
@@ -344,7 +333,7 @@ UndoState decode_full_state(const std::vector<std::string_view>& words) {
 // that neither the PATH set nor the one to come back hold, in their order.
 std::vector<std::string_view> entries_of(std::string_view rest, char separator) {
   std::vector<std::string_view> entries;
-  for (const std::string_view entry : entries_kept(rest, separator))
+  for (const std::string_view entry : split_entries(rest, separator))
     if (!entry.empty()) entries.push_back(entry);
   return entries;
 }
