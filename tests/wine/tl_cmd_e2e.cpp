@@ -328,7 +328,8 @@ TEST_F(TlCmd, ArgumentsReachTheProgramAsTheCallerHandedThem) {
     EXPECT_EQ(got.code, 0) << c.typed;
     EXPECT_EQ(got.path, c.path) << c.typed;
     EXPECT_FALSE(pane_line_begins("PWNED")) << c.typed << "\n" << terminal.screen_text();
-    EXPECT_FALSE(pane_shows("is not recognized") || pane_shows("Can't recognize")) << c.typed;
+    EXPECT_FALSE(pane_shows("is not recognized") || pane_shows("Can't recognize")) << c.typed << "\n"
+                                                                                   << terminal.screen_text();
     EXPECT_FALSE(fs::exists(terminal.drive() / "elsewhere" / "C")) << c.typed;
     EXPECT_FALSE(fs::exists(terminal.drive() / "elsewhere" / "pwned.txt")) << c.typed;
     EXPECT_FALSE(fs::exists(fs::path(TRELVANE_WINE_PREFIX) / "drive_c" / "pwned.txt")) << c.typed;
