@@ -1,9 +1,9 @@
 #!/bin/sh
 # The tl wrapper in one shell, against the program as built and against a
 # stand-in program that leaves an answer of the test's choosing in the
-# hand-off file: what reaches the shell's PATH, what never does, and what
-# is left behind. One table of cases for every shell: each case is a list
-# of steps that say() writes in the shell's own language.
+# hand-off: what reaches the shell's PATH, what never does, and what is
+# left behind. One table of cases for every shell: each case is a list of
+# steps that say() writes in the shell's own language.
 #
 # usage: wrapper_test.sh SHELL PROGRAM CMAKE SHELL_SOURCE_DIR
 #   SHELL             sh, bash, dash, zsh, ksh, fish, tcsh, elvish or xonsh
@@ -26,6 +26,13 @@ fi
 case $shell_name in
     sh | dash | bash | zsh | ksh) family='sh' ;;
     *) family=$shell_name ;;
+esac
+# The form of the hand-off: a descriptor of a pipe that the shell reads
+# (TRELVANE_BATCH=/dev/fd/3, an answer of three lines ended by "."), or an
+# unnamed file in the private folder (two lines).
+case $family in
+    sh | fish) form='descriptor' end='.\n' ;;
+    *) form='file' end= ;;
 esac
 # The built-in printf past the user's functions of that name.
 case $shell_name in
@@ -59,23 +66,27 @@ make_wrappers() { # FOLDER PROGRAM
 make_wrappers "$work/real" "$program"
 make_wrappers "$work/stand-in" "$work/fake/tl"
 
-# The stand-in takes the hand-off as the program does (opens the file,
-# removes its name), notes how it was started, and leaves FAKE_ANSWER (a
-# printf format) and the exit code FAKE_CODE ("interrupt": ended by SIGINT
-# after its answer).
+# The stand-in takes the hand-off as the program does (the descriptor it
+# names, or the file, whose name it removes), notes how it was started,
+# says a line on its standard output, and leaves FAKE_ANSWER (a printf
+# format) and the exit code FAKE_CODE ("interrupt": ended by SIGINT after
+# its answer).
 cat >"$work/fake/tl" <<'EOF'
 #!/bin/sh
-exec 3<>"$TRELVANE_BATCH" || exit 2
-/bin/rm -f "$TRELVANE_BATCH"
+case $TRELVANE_BATCH in
+    /dev/fd/[0-9]) exec 4>&"${TRELVANE_BATCH#/dev/fd/}" || exit 2 ;;
+    *) exec 4<>"$TRELVANE_BATCH" || exit 2; /bin/rm -f "$TRELVANE_BATCH" ;;
+esac
 {
     printf 'cwd=%s\n' "$(/bin/pwd)"
     printf 'PATH=%s\n' "$PATH"
-    for name in TRELVANE_DRIVE TRELVANE_MEMORY TRELVANE_HELP_DIR TRELVANE_BATCH TRELVANE_UNDO; do
+    for name in TRELVANE_DRIVE TRELVANE_MEMORY TRELVANE_HELP_DIR TRELVANE_BATCH TRELVANE_SET TRELVANE_UNDO; do
         eval "printf '%s=%s\n' $name \"\${$name-(unset)}\""
     done
     for argument; do printf 'arg=%s\n' "$argument"; done
 } >>"$FAKE_DIR/seen"
-printf "$FAKE_ANSWER" >&3
+echo "the stand-in's standard output"
+printf "$FAKE_ANSWER" >&4
 if [ "$FAKE_CODE" = interrupt ]; then kill -s INT $$; fi
 exit "$FAKE_CODE"
 EOF
@@ -102,7 +113,8 @@ quote() {
 #   add ENTRY              ENTRY appended to the PATH by hand
 #   local NAME TEXT        a variable of the shell's that is not exported
 #   plant KIND             a fifo or a link (to $work/victim) named as the
-#                          hand-off file of this shell will be
+#                          hand-off file of this shell will be (file form)
+#   answer CODE FORMAT     what the stand-in answers from the next call on
 #   env                    the shell's environment noted in $work/env
 #   raw TEXT               TEXT as it is
 say() {
@@ -158,6 +170,14 @@ note('$name', _r.returncode)" ;;
                 tcsh) line="$make \"$state/handoff.\$\$\"" ;;
                 elvish) line="$make $state/handoff.\$pid" ;;
                 xonsh) line="$make @('$state/handoff.' + str(__import__('os').getpid()))" ;;
+            esac ;;
+        answer)
+            case $family in
+                sh) line="FAKE_CODE=$1 FAKE_ANSWER=$(quote "$2")" ;;
+                fish) line="set -gx FAKE_CODE $1; set -gx FAKE_ANSWER $(quote "$2")" ;;
+                tcsh) line="setenv FAKE_CODE $1; setenv FAKE_ANSWER $(quote "$2")" ;;
+                elvish) line="set E:FAKE_CODE = $1; set E:FAKE_ANSWER = $(quote "$2")" ;;
+                xonsh) line="\$FAKE_CODE = '$1'; \$FAKE_ANSWER = '$(printf '%s' "$2" | sed "s/[\\\\']/\\\\&/g")'" ;;
             esac ;;
         env) line="/usr/bin/env >$(quote "$work/env")"
             [ "$family" = xonsh ] && line="/usr/bin/env > '$work/env'" ;;
@@ -282,10 +302,15 @@ expect_complaint() { # TEXT that standard error must hold
     grep -qF -- "$1" "$work/err" || fail "standard error does not say '$1': $(brief "$(cat "$work/err")")"
 }
 
-# Nothing is left in the private folder: the program removed the name.
+# Nothing is left behind: in the file form the program removed the name
+# in the private folder, and the descriptor form makes nothing at all.
 expect_nothing_left() {
-    left=$(find "$state" -mindepth 1 2>/dev/null)
-    [ -z "$left" ] || fail "left in the private folder: $left"
+    if [ "$form" = file ]; then
+        left=$(find "$state" -mindepth 1 2>/dev/null)
+    else
+        left=$(find "$work/home" "$work/cwd" -mindepth 1 2>/dev/null)
+    fi
+    [ -z "$left" ] || fail "left behind: $left"
 }
 
 # --- The program through the wrapper ----------------------------------------
@@ -473,27 +498,42 @@ expect same 0 /usr/bin:/bin
 expect undo 1 /usr/bin:/bin
 expect_complaint "tl: nothing to undo"
 
-# --- The private folder ----------------------------------------------------
+# --- The private folder (file form) or none (descriptor form) -------------
 
-# case_name | XDG_STATE_HOME | the folder that must be made
-folder_case() {
-    begin_case "$1" real /usr/bin:/bin
-    case_environment="XDG_STATE_HOME=$2"
-    say call first /A /opt/x
-    run_script
-    expect first 0 /usr/bin:/bin:/opt/x
-    [ -d "$3" ] || fail "no folder $3"
-    [ "$(find "$3" -maxdepth 0 -perm 700 | wc -l)" -eq 1 ] || fail "the folder $3 is open to others"
-    [ -z "$(find "$3" -mindepth 1)" ] || fail "left in $3: $(find "$3" -mindepth 1)"
-}
-folder_case "the state folder under HOME" '' "$state"
-folder_case "an absolute XDG_STATE_HOME" "$work/xdg" "$work/xdg/trelvane"
-folder_case "a relative XDG_STATE_HOME counts as none" xdg "$state"
-[ ! -e "$work/cwd/xdg" ] || fail "a folder was made in the current folder"
+if [ "$form" = file ]; then
+    # case_name | XDG_STATE_HOME | the folder that must be made
+    folder_case() {
+        begin_case "$1" real /usr/bin:/bin
+        case_environment="XDG_STATE_HOME=$2"
+        say call first /A /opt/x
+        run_script
+        expect first 0 /usr/bin:/bin:/opt/x
+        [ -d "$3" ] || fail "no folder $3"
+        [ "$(find "$3" -maxdepth 0 -perm 700 | wc -l)" -eq 1 ] || fail "the folder $3 is open to others"
+        [ -z "$(find "$3" -mindepth 1)" ] || fail "left in $3: $(find "$3" -mindepth 1)"
+    }
+    folder_case "the state folder under HOME" '' "$state"
+    folder_case "an absolute XDG_STATE_HOME" "$work/xdg" "$work/xdg/trelvane"
+    folder_case "a relative XDG_STATE_HOME counts as none" xdg "$state"
+    [ ! -e "$work/cwd/xdg" ] || fail "a folder was made in the current folder"
+else
+    # Nothing is made on disk, whatever XDG_STATE_HOME says.
+    for xdg in '' "$work/xdg" xdg "$work/fake/tl"; do
+        begin_case "nothing is made on disk with XDG_STATE_HOME '$xdg'" real /usr/bin:/bin
+        case_environment="XDG_STATE_HOME=$xdg"
+        say call first /A /opt/x
+        run_script
+        expect first 0 /usr/bin:/bin:/opt/x
+        expect_nothing_left
+        [ ! -e "$work/xdg" ] || fail "made: $(find "$work/xdg")"
+        rm -rf "$work/xdg"
+    done
+fi
 
 # zsh (and any shell that does the same) takes HOME from the password
 # file when it is not set: that shell has a home, and the case is not
-# run, so that no test writes there.
+# run, so that no test writes there. The file form has no private folder
+# then; the descriptor form needs none.
 begin_case "without HOME nothing is made, under / or anywhere" real /usr/bin:/bin
 case_home=
 say env
@@ -506,38 +546,72 @@ else
     say call none /A /opt/x
     root_before=$(find / -maxdepth 1 | wc -l)
     run_script
-    expect none 2 /usr/bin:/bin
-    expect_complaint "tl: HOME is not set, so tl has no private folder"
+    if [ "$form" = file ]; then
+        expect none 2 /usr/bin:/bin
+        expect_complaint "tl: HOME is not set, so tl has no private folder"
+    else
+        expect none 0 /usr/bin:/bin:/opt/x
+    fi
     [ "$(find / -maxdepth 1 | wc -l)" = "$root_before" ] || fail "something was made under /"
     [ -z "$(find "$work/cwd" -mindepth 1)" ] || fail "made in the current folder: $(find "$work/cwd" -mindepth 1)"
 fi
 
-begin_case "a folder that cannot be made" real /usr/bin:/bin
-case_environment="XDG_STATE_HOME=$work/fake/tl"
-say call none /A /opt/x
-run_script
-expect none 2 /usr/bin:/bin
+if [ "$form" = file ]; then
+    begin_case "a folder that cannot be made" real /usr/bin:/bin
+    case_environment="XDG_STATE_HOME=$work/fake/tl"
+    say call none /A /opt/x
+    run_script
+    expect none 2 /usr/bin:/bin
 
-# Folders and names that others can reach: the program refuses them, and
-# the wrapper neither hangs nor reads what it finds there.
-begin_case "a private folder open to others is refused" real /usr/bin:/bin
-mkdir -p "$work/open/trelvane" && chmod 777 "$work/open/trelvane"
-case_environment="XDG_STATE_HOME=$work/open"
-say call refused /A /opt/x
-run_script
-expect refused 2 /usr/bin:/bin
-rm -rf "$work/open"
-
-for kind in fifo link; do
-    begin_case "a $kind named as the hand-off file" real /usr/bin:/bin
-    printf precious >"$work/victim"
-    mkdir -p "$state" && chmod 700 "$state"
-    say plant $kind
+    # Folders and names that others can reach: the program refuses them, and
+    # the wrapper neither hangs nor reads what it finds there.
+    begin_case "a private folder open to others is refused" real /usr/bin:/bin
+    mkdir -p "$work/open/trelvane" && chmod 777 "$work/open/trelvane"
+    case_environment="XDG_STATE_HOME=$work/open"
     say call refused /A /opt/x
     run_script
     expect refused 2 /usr/bin:/bin
-    [ "$(cat "$work/victim")" = precious ] || fail "the file behind the link became '$(cat "$work/victim")'"
-done
+    rm -rf "$work/open"
+
+    for kind in fifo link; do
+        begin_case "a $kind named as the hand-off file" real /usr/bin:/bin
+        printf precious >"$work/victim"
+        mkdir -p "$state" && chmod 700 "$state"
+        say plant $kind
+        say call refused /A /opt/x
+        run_script
+        expect refused 2 /usr/bin:/bin
+        [ "$(cat "$work/victim")" = precious ] || fail "the file behind the link became '$(cat "$work/victim")'"
+    done
+else
+    # The shell's own descriptors 3 and 9 (fish: 8), open on files of the
+    # user's: the answer never reaches them, the program's standard output
+    # is the shell's, and after the call they are the user's again.
+    kept=9
+    [ "$family" = fish ] && kept=8
+    begin_case "the shell's own descriptors 3 and $kept are left as they were" real /usr/bin:/bin
+    case $family in
+        sh)
+            say raw "exec 3>>'$work/fd3' 9>>'$work/fd9'"
+            say call first /A /opt/x
+            say call show /S
+            say raw "echo after >&3; echo after >&9" ;;
+        fish)
+            say raw "function later; echo after >&3; echo after >&8; end"
+            say raw "begin; tl /A /opt/x; note first \$status; tl /S; note show \$status; later; end 3>>'$work/fd3' 8>>'$work/fd8'" ;;
+    esac
+    printf 'before\n' >"$work/fd3"
+    printf 'before\n' >"$work/fd$kept"
+    run_script
+    expect first 0 /usr/bin:/bin:/opt/x
+    expect show 1 /usr/bin:/bin:/opt/x
+    for fd in 3 "$kept"; do
+        [ "$(cat "$work/fd$fd")" = "before
+after" ] || fail "the user's descriptor $fd holds: $(brief "$(cat "$work/fd$fd")")"
+    done
+    grep -qF '/usr/bin;/bin;/opt/x' "$work/stdout" || fail "/S did not reach standard output: $(brief "$(cat "$work/stdout")")"
+    rm -f "$work/fd3" "$work/fd$kept"
+fi
 
 # A process that keeps rewriting the drive folder's do.bat never sets the
 # PATH: the wrapper reads only its own answer.
@@ -577,27 +651,77 @@ case $family in
     elvish) next_call='set E:FAKE_ANSWER = ""; set E:FAKE_CODE = 0; tl' ;;
     xonsh) next_call='$FAKE_ANSWER = ""; $FAKE_CODE = "0"; tl' ;;
 esac
-# What an answer is.
+# 32 KiB of entries holding blanks and glob characters.
+path_32k='/opt/a b*/c:/opt/[d]?/e f:/g/hi:'
+while [ ${#path_32k} -lt 32768 ]; do path_32k=$path_32k$path_32k; done
+path_32k=${path_32k%:}
+# fish holds an empty entry of a PATH as ".", whoever assigns it.
+empty_entry=
+[ "$family" = fish ] && empty_entry=.
+# What an answer is. A state always begins with "tlu".
 answer_case "no answer changes nothing" 0 '' 0 /usr/bin:/bin ''
-answer_case "two lines" 0 '/a:/b\nstate 1\n' 0 /a:/b 'state 1'
-answer_case "an empty first line keeps the PATH" 0 '\nstate 2\n' 0 /usr/bin:/bin 'state 2'
-answer_case "an answer after exit code 1 is taken" 1 '/a\nrefused\n' 1 /a refused
-answer_case "blanks and backslashes are the PATH's" 0 ' /a\\b c :/x \nS\n' 0 ' /a\b c :/x ' S
-answer_case "shell syntax is text" 0 '/x:$(touch pwned):`touch pwned2`:$HOME\n$(touch pwned3)\n' 0 \
-    "/x:\$(touch pwned):\`touch pwned2\`:$home_in_path" '$(touch pwned3)'
+answer_case "a whole answer" 0 "/a:/b\ntlu 1\n$end" 0 /a:/b 'tlu 1'
+answer_case "an empty first line keeps the PATH" 0 "\ntlu 2\n$end" 0 /usr/bin:/bin 'tlu 2'
+answer_case "an answer after exit code 1 is taken" 1 "/a\ntlu refused\n$end" 1 /a 'tlu refused'
+answer_case "blanks and backslashes are the PATH's" 0 " /a\\\\b c :/x \ntlu S\n$end" 0 ' /a\b c :/x ' 'tlu S'
+answer_case "globs, blanks and empty first and last entries come back as they are" 0 \
+    ":/b*:/a  b:/[x]:?::\ntlu G\n$end" 0 "$empty_entry:/b*:/a  b:/[x]:?:$empty_entry:$empty_entry" 'tlu G'
+answer_case "a PATH of 32 KiB comes back as it is" 0 "$path_32k\ntlu L\n$end" 0 "$path_32k" 'tlu L'
+answer_case "shell syntax is text" 0 "/x:\$(touch pwned):\`touch pwned2\`:\$HOME\ntlu\$(touch pwned3)\n$end" 0 \
+    "/x:\$(touch pwned):\`touch pwned2\`:$home_in_path" 'tlu$(touch pwned3)'
 # What is no answer: a refusal's or an interrupted run's, and lines that
-# are not two whole ones (tcsh's $< cannot tell a line's end from the
+# are not a whole answer (tcsh's $< cannot tell a line's end from the
 # file's, and takes what the file holds).
-answer_case "an answer after exit code 2 is not taken" 2 '/evil\nevil\n' 2 /usr/bin:/bin ''
+answer_case "an answer after exit code 2 is not taken" 2 "/evil\ntlu evil\n$end" 2 /usr/bin:/bin ''
 # Whether a shell goes on after a program that SIGINT ended is its own
 # affair; the PATH is what matters.
-answer_case "an interrupted run's answer is not taken" interrupt '/evil\nevil\n' any /usr/bin:/bin ''
+answer_case "an interrupted run's answer is not taken" interrupt "/evil\ntlu evil\n$end" any /usr/bin:/bin ''
 ! grep -q evil "$work/out" || fail "the interrupted run's answer was taken"
-if [ "$family" != tcsh ]; then
+if [ "$form" = descriptor ]; then
+    # A run killed as it wrote never wrote the end line.
+    answer_case "two lines without the end line are no answer" 0 '/evil\ntlu evil\n' 0 /usr/bin:/bin ''
+    answer_case "an answer cut in its state is no answer" 0 '/evil\ntlu ev' 0 /usr/bin:/bin ''
+    answer_case "an end line other than . is no answer" 0 '/evil\ntlu evil\n,\n' 0 /usr/bin:/bin ''
+    answer_case "four lines are no answer" 0 '/evil\ntlu evil\nmore\n.\n' 0 /usr/bin:/bin ''
+    # The PATH's line would pass for the state where an empty line drops.
+    answer_case "an empty state is no answer" 0 '/evil\n\n.\n' 0 /usr/bin:/bin ''
+    answer_case "a state not of the program's is no answer" 0 '/evil\nevil\n.\n' 0 /usr/bin:/bin ''
+elif [ "$family" != tcsh ]; then
     answer_case "one line is no answer" 0 '/evil\n' 0 /usr/bin:/bin ''
-    answer_case "a second line without its end is no answer" 0 '/evil\nevil' 0 /usr/bin:/bin ''
-    answer_case "three lines are no answer" 0 '/evil\nevil\nmore\n' 0 /usr/bin:/bin ''
+    answer_case "a second line without its end is no answer" 0 '/evil\ntlu evil' 0 /usr/bin:/bin ''
+    answer_case "three lines are no answer" 0 '/evil\ntlu evil\nmore\n' 0 /usr/bin:/bin ''
 fi
+
+# The PATH the last answer set reaches the next run as TRELVANE_SET, and
+# stays while answers keep the PATH, a refusal comes, or the user sets the
+# PATH by hand; the undo state is the last one taken.
+begin_case "TRELVANE_SET is the PATH that the last answer set" stand-in /usr/bin:/bin
+say answer 0 "/a:/b\ntlu 1\n$end"
+say call set
+say answer 0 "\ntlu 2\n$end"
+say call kept
+say path /by/hand
+say answer 2 "/evil\ntlu evil\n$end"
+say call refused
+say answer 0 ''
+say call last
+run_script
+expect set 0 /a:/b
+expect kept 0 /a:/b
+expect last 0 /by/hand
+got=$(sed -n 's/^TRELVANE_SET=/set=/p; s/^TRELVANE_UNDO=/undo=/p' "$work/fake/seen")
+want='set=
+undo=
+set=/a:/b
+undo=tlu 1
+set=/a:/b
+undo=tlu 2
+set=/a:/b
+undo=tlu 2'
+[ "$got" = "$want" ] || fail "the runs got
+$got
+and not
+$want"
 
 # tcsh's source drops an empty word.
 empty_argument=arg=
@@ -608,12 +732,15 @@ say call tl 'two words' '*' '' '$HOME' --version -h '/a;b'
 say env
 run_script
 expect tl 0 /usr/bin:/bin
+batch=/dev/fd/3
+[ "$form" = file ] && batch=$state/handoff.$(sed -n 's/^TRELVANE_BATCH=.*handoff\.//p' "$work/fake/seen")
 want="cwd=$work/cwd
 PATH=/usr/bin:/bin
 TRELVANE_DRIVE=$work/drive
 TRELVANE_MEMORY=image.bin
 TRELVANE_HELP_DIR=$work/help
-TRELVANE_BATCH=$state/handoff.$(sed -n 's/^TRELVANE_BATCH=.*handoff\.//p' "$work/fake/seen")
+TRELVANE_BATCH=$batch
+TRELVANE_SET=
 TRELVANE_UNDO=
 arg=two words
 arg=*
@@ -627,7 +754,9 @@ want=$(printf '%s\n' "$want" | sed '/^$/d')
 $(cat "$work/fake/seen")
 and not
 $want"
-! grep -q '^TRELVANE_BATCH=\|^TRELVANE_UNDO=\|^TRELVANE_HELP_DIR=' "$work/env" ||
+grep -qxF "the stand-in's standard output" "$work/stdout" ||
+    fail "the program's standard output did not reach the shell's: $(brief "$(cat "$work/stdout")")"
+! grep -q '^TRELVANE_BATCH=\|^TRELVANE_SET=\|^TRELVANE_UNDO=\|^TRELVANE_HELP_DIR=' "$work/env" ||
     fail "left in the shell's environment: $(grep TRELVANE "$work/env")"
 
 begin_case "a help folder of the user's reaches the program as it is" stand-in /usr/bin:/bin
@@ -636,7 +765,8 @@ say call tl
 run_script
 grep -qxF "TRELVANE_HELP_DIR=myhelp" "$work/fake/seen" || fail "the program saw $(grep TRELVANE_HELP_DIR "$work/fake/seen")"
 
-# Every call after the first starts the program and nothing else.
+# Every call after the first starts the program and nothing else; in the
+# descriptor form the first does too.
 if command -v strace >/dev/null 2>&1; then
     begin_case "three calls start the program three times and nothing else" real /usr/bin:/bin
     say call first /A /opt/first
@@ -653,11 +783,20 @@ if command -v strace >/dev/null 2>&1; then
     ASAN_OPTIONS=$asan_before
     detach=$detach_before
     expect c 0 "/usr/bin:/bin:/opt/first:$work/cwd:$work/home:$work/help"
-    after=$(grep -v 'resumed\|exited\|+++\|ENOENT' "$work/strace" | grep 'execve(' |
-        sed -n '/execve("[^"]*\/tl"/,$p' | sed 1d | sed 's/^[0-9]* *//' | cut -c1-60)
-    programs=$(printf '%s\n' "$after" | grep -c "execve(\"$program\"")
-    if [ "$programs" -ne 3 ] || [ "$(printf '%s\n' "$after" | wc -l)" -ne 3 ]; then
-        fail "after the first call, these were started: $after"
+    started=$(grep -v 'resumed\|exited\|+++\|ENOENT' "$work/strace" | grep 'execve(' | sed 's/^[0-9]* *//' |
+        cut -c1-60)
+    if [ "$form" = file ]; then
+        # After the first call, which may make the private folder.
+        started=$(printf '%s\n' "$started" | sed -n '/execve("[^"]*\/tl"/,$p' | sed 1d)
+        calls=3
+    else
+        # After the shell's own start.
+        started=$(printf '%s\n' "$started" | sed "1,\\#execve(\"$shell_binary\"#d")
+        calls=4
+    fi
+    programs=$(printf '%s\n' "$started" | grep -c "execve(\"$program\"")
+    if [ "$programs" -ne "$calls" ] || [ "$(printf '%s\n' "$started" | wc -l)" -ne "$calls" ]; then
+        fail "these were started: $started"
     fi
 fi
 
@@ -701,6 +840,20 @@ case $family in
         grep -qF "echo interrupted" "$work/fake/traps" || fail "the INT trap became: $(cat "$work/fake/traps")"
         rm -f "$work/fake/traps"
 
+        # The answer is split with IFS at a line end and globbing off: an
+        # unset IFS and globbing on are given back as they were, the PATH
+        # taken as it came.
+        begin_case "an unset IFS and globbing on survive a call" stand-in /usr/bin:/bin
+        case_before='unset IFS; set +f'
+        say answer 0 '/b*:/a b:\ntlu 1\n.\n'
+        say call tl
+        say raw 'printf "ifs=%s\nflags=%s\nglob=%s\n" "${IFS-(unset)}" "$-" /us[r] >>"$OUT"'
+        run_script
+        expect tl 0 '/b*:/a b:'
+        [ "$(field ifs)" = '(unset)' ] || fail "IFS became '$(field ifs)'"
+        case $(field flags) in *f*) fail "set -f was left on: $(field flags)" ;; esac
+        [ "$(field glob)" = /usr ] || fail "globbing was left off: '$(field glob)'"
+
         # Special built-ins cannot be functions in dash and ksh, nor can
         # command.
         begin_case "aliases and functions named like its commands are not called" real /usr/bin:/bin
@@ -721,8 +874,8 @@ case $family in
         expect undo 0 /usr/bin:/bin
         ! grep -q 'called\|aliased' "$work/err" || fail "the user's own were called: $(brief "$(cat "$work/err")")"
 
-        # Two subshells at once get a hand-off file each, also in dash,
-        # whose subshells have their parent's $$.
+        # Subshells running tl at once each get their own answer, also in
+        # dash, whose subshells have their parent's $$.
         begin_case "100 subshells at once each get their own PATH" real /usr/bin:/bin
         say raw 'i=0
             while [ $i -lt 100 ]; do
