@@ -619,8 +619,8 @@ class DescriptorHandOffFile : public HandOffFile {
  private:
   void deliver() {
     if (answer_.empty()) return;
-    // A shell that stopped reading is told nothing; the run is over.
-    ::signal(SIGPIPE, SIG_IGN);
+    // SIGPIPE is ignored from the run's start (give_back.h): a shell that
+    // stopped reading is a failed write.
     for (std::size_t done = 0; done < answer_.size();) {
       const ssize_t wrote = ::write(file_.get(), answer_.data() + done, answer_.size() - done);
       if (wrote < 0 && errno == EINTR) continue;
