@@ -1,8 +1,10 @@
 #include "dos/path_check.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 #include "dos/letter_case.h"
@@ -36,7 +38,7 @@ bool is_relative(std::string_view entry, const PathRules& rules) {
   return !drive && !server;
 }
 
-std::string named(std::size_t entry, const std::string& text) {
+std::string named(std::size_t entry, std::string_view text) {
   return "entry " + std::to_string(entry) + ", " + printable_text(text);
 }
 
@@ -76,25 +78,33 @@ std::vector<std::string_view> split_entries(std::string_view text, char separato
   }
 }
 
-std::vector<std::string> split_path(std::string_view path, const PathRules& rules) {
-  std::vector<std::string> entries;
+namespace {
+
+// The entries of a PATH split at any of the rules' separators, as views of
+// its text.
+std::vector<std::string_view> entry_views(std::string_view path, const PathRules& rules) {
+  std::array<bool, 256> separates{};
+  for (const char c : rules.separators) separates[static_cast<unsigned char>(c)] = true;
+  std::vector<std::string_view> entries;
   std::size_t start = 0;
-  for (std::size_t at = 0; at <= path.size(); ++at) {
-    if (at < path.size() && rules.separators.find(path[at]) == std::string_view::npos) continue;
-    entries.emplace_back(path.substr(start, at - start));
+  for (std::size_t at = 0; at < path.size(); ++at) {
+    if (!separates[static_cast<unsigned char>(path[at])]) continue;
+    entries.push_back(path.substr(start, at - start));
     start = at + 1;
   }
+  entries.push_back(path.substr(start));
   return entries;
 }
 
-std::vector<PathFinding> check_path_text(std::string_view path, const PathRules& rules) {
+std::vector<PathFinding> text_findings(std::string_view path, const std::vector<std::string_view>& entries,
+                                       const PathRules& rules) {
   std::vector<PathFinding> findings;
   if (path.empty()) return findings;
-  const std::vector<std::string> entries = split_path(path, rules);
-  std::map<std::string, std::size_t> first_of;
+  std::unordered_map<std::string, std::size_t> first_of;
+  first_of.reserve(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const std::size_t number = i + 1;
-    const std::string& entry = entries[i];
+    const std::string_view entry = entries[i];
     if (entry.empty()) {
       // A POSIX shell searches the current folder for an empty entry; cmd
       // searches it first anyway.
@@ -119,6 +129,17 @@ std::vector<PathFinding> check_path_text(std::string_view path, const PathRules&
                               with_thousands(limit.most) + " of " + std::string(limit.what)});
   }
   return findings;
+}
+
+}  // namespace
+
+std::vector<std::string> split_path(std::string_view path, const PathRules& rules) {
+  const std::vector<std::string_view> views = entry_views(path, rules);
+  return std::vector<std::string>(views.begin(), views.end());
+}
+
+std::vector<PathFinding> check_path_text(std::string_view path, const PathRules& rules) {
+  return text_findings(path, entry_views(path, rules), rules);
 }
 
 std::vector<PathFinding> check_path(std::string_view path, const PathRules& rules, const EntryFactsLookup& facts) {
@@ -162,16 +183,16 @@ std::vector<PathFinding> added_text_findings(std::string_view before, std::strin
   // A finding is known by its kind and its entry's folder, not its place.
   // Each PATH is split once: a long PATH of repeated entries has a finding
   // for nearly every entry.
-  const std::vector<std::string> before_entries = split_path(before, rules);
-  const std::vector<std::string> after_entries = split_path(after, rules);
-  const auto key = [&](const std::vector<std::string>& entries, const PathFinding& finding) {
+  const std::vector<std::string_view> before_entries = entry_views(before, rules);
+  const std::vector<std::string_view> after_entries = entry_views(after, rules);
+  const auto key = [&](const std::vector<std::string_view>& entries, const PathFinding& finding) {
     const std::string entry = finding.entry > 0 ? folder_key(entries[finding.entry - 1], rules) : std::string();
     return std::make_pair(finding.kind, entry);
   };
   std::map<std::pair<FindingKind, std::string>, int> had;
-  for (const PathFinding& finding : check_path_text(before, rules)) ++had[key(before_entries, finding)];
+  for (const PathFinding& finding : text_findings(before, before_entries, rules)) ++had[key(before_entries, finding)];
   std::vector<PathFinding> added;
-  for (PathFinding& finding : check_path_text(after, rules)) {
+  for (PathFinding& finding : text_findings(after, after_entries, rules)) {
     int& count = had[key(after_entries, finding)];
     if (count > 0)
       --count;

@@ -3,17 +3,22 @@
 # `tl /D DIR` and a new path, and `tl '/?'` side by side with
 # `printenv PATH` and /bin/true in hyperfine, each started without a shell
 # and without a controlling terminal (as from a pipeline), and each as a
-# shell wrapper starts it: with the hand-off (TRELVANE_BATCH and
-# TRELVANE_UNDO), whose file hyperfine makes afresh before every run, since
-# every run removes its name. Prints each command's mean and median and
-# their ratios to printenv PATH, the reference run beside them.
+# shell wrapper starts it: with the hand-off (TRELVANE_BATCH, TRELVANE_UNDO
+# and TRELVANE_SET). HANDOFF=descriptor (the default) hands the write end
+# of a pipe as /dev/fd/3, as the sh and fish wrappers do; HANDOFF=file a
+# file that hyperfine makes afresh before every run, since every run
+# removes its name, as the tcsh, elvish and xonsh wrappers do. Prints each
+# command's mean and median and their ratios to printenv PATH, the
+# reference run beside them.
 #
-# usage: [ROUNDS=7] tools/bench/startup-bench.sh [PROGRAM]   (default: build/tl)
+# usage: [ROUNDS=7] [HANDOFF=descriptor|file] tools/bench/startup-bench.sh [PROGRAM]
+#        (default: build/tl)
 #
 # Needs hyperfine and setsid (Debian: hyperfine, util-linux). The hand-off
 # file lives in a folder of the benchmark's own under $XDG_RUNTIME_DIR,
 # else under ${TMPDIR:-/tmp}; the file system's cost is part of the
 # figures, so the folder and its file system are printed with them.
+# The pipe of the descriptor form is drained by cat as the runs go.
 set -eu
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -34,7 +39,13 @@ work=$(mktemp -d "${XDG_RUNTIME_DIR:-${TMPDIR:-/tmp}}/tl-startup-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 export TRELVANE_DRIVE="$work"
 chmod 700 "$work"
-export TRELVANE_BATCH="$work/handoff.1" TRELVANE_UNDO=
+handoff=${HANDOFF:-descriptor}
+case $handoff in
+    descriptor) export TRELVANE_BATCH=/dev/fd/3 ;;
+    file) export TRELVANE_BATCH="$work/handoff.1" ;;
+    *) echo "startup-bench: HANDOFF is descriptor or file" >&2; exit 2 ;;
+esac
+export TRELVANE_UNDO= TRELVANE_SET=
 # The folder appended is there, so that no run warns of it.
 mkdir "$work/bin"
 # A PATH of ordinary length, the same for every command.
@@ -51,9 +62,14 @@ set -- 'printenv PATH' /bin/true "$program /S" "$program /A $work/bin" "$program
     "$program $work/bin;/usr/bin;/bin" "$program /?"
 round=1
 while [ "$round" -le "$rounds" ]; do
-    setsid -w hyperfine --shell=none --ignore-failure --warmup 20 --runs 150 --style none \
-        --prepare "touch $TRELVANE_BATCH" \
-        --export-json "$work/round-$round.json" "$@" >&2
+    if [ "$handoff" = file ]; then
+        setsid -w hyperfine --shell=none --ignore-failure --warmup 20 --runs 150 --style none \
+            --prepare "touch $TRELVANE_BATCH" \
+            --export-json "$work/round-$round.json" "$@" >&2
+    else
+        { setsid -w hyperfine --shell=none --ignore-failure --warmup 20 --runs 150 --style none \
+            --export-json "$work/round-$round.json" "$@" 3>&1 >&2; } | cat >/dev/null
+    fi
     first=$1
     shift
     set -- "$@" "$first"
@@ -61,7 +77,11 @@ while [ "$round" -le "$rounds" ]; do
 done
 
 echo
-echo "the hand-off in $work ($(stat -f -c %T "$work" 2>/dev/null || echo 'file system unknown'))"
+if [ "$handoff" = file ]; then
+    echo "the hand-off in $work ($(stat -f -c %T "$work" 2>/dev/null || echo 'file system unknown'))"
+else
+    echo "the hand-off on a pipe, /dev/fd/3"
+fi
 echo "$rounds rounds of 150 runs each; medians over the rounds"
 # hyperfine writes one "command" and then its "mean" and "median" per result.
 awk '

@@ -37,6 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
        tl::UndoStep{std::string(dos_path), std::string(current)}, tl::UndoStep{std::nullopt, std::string(current)}},
       std::string(value)};
   if (tl::decode_undo_state(tl::encode_undo_state(chain)) != chain) std::abort();
+  // And beside any copy of the PATH that a wrapper may keep.
+  for (const tl::KeptPath& kept : {tl::KeptPath(std::string(current)), tl::KeptPath(std::string(value))})
+    if (tl::decode_undo_state(tl::encode_undo_state(chain, kept), kept) != chain) std::abort();
 
   for (const tl::ShellForm form : {tl::ShellForm::posix, tl::ShellForm::cmd}) {
     tl::CommandProcessorHost host;

@@ -3,6 +3,7 @@
 // over the target, with the signals held back meanwhile (see host_files.h).
 
 #include "host/shared/handoff.h"
+#include "host/shared/host_dos.h"
 #include "host/shared/host_files.h"
 #include "host/shared/stream_file.h"
 
@@ -600,9 +601,91 @@ Descriptor open_handoff_at(int at, const std::string& name, FileFault& fault) {
   return file;
 }
 
+// The hand-off on a descriptor that the wrapper opened for the run and
+// named "/dev/fd/N": the write end of a pipe that its shell reads, or the
+// nameless file that ksh93 gives a command substitution. No name leads to
+// it, so what it is and whose are all there is to check. A pipe cannot
+// take back what it was given, so the answer goes once, as the run ends,
+// with a last line "." by which the wrapper tells it whole.
+class DescriptorHandOffFile : public HandOffFile {
+ public:
+  DescriptorHandOffFile(Descriptor file, std::string name) : file_(std::move(file)), name_(std::move(name)) {}
+  ~DescriptorHandOffFile() override { deliver(); }
+  bool write_answer(std::string_view answer, FileFault&) override {
+    answer_ = answer.empty() ? std::string() : std::string(answer) + ".\n";
+    return true;
+  }
+
+ private:
+  void deliver() {
+    if (answer_.empty()) return;
+    // SIGPIPE is ignored from the run's start (give_back.h): a shell that
+    // stopped reading is a failed write.
+    for (std::size_t done = 0; done < answer_.size();) {
+      const ssize_t wrote = ::write(file_.get(), answer_.data() + done, answer_.size() - done);
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote <= 0) {
+        write_to_standard_error("tl: PATH unchanged: the answer could not be handed to the wrapper through " + name_ +
+                                ": " + std::strerror(wrote < 0 ? errno : ENOSPC));
+        return;
+      }
+      done += static_cast<std::size_t>(wrote);
+    }
+  }
+
+  Descriptor file_;
+  std::string name_;
+  std::string answer_;
+};
+
+// N of "/dev/fd/N"; none when the name is no such name; -1 when it is one
+// but N is no descriptor number past the standard three.
+std::optional<int> handed_descriptor(std::string_view name) {
+  constexpr std::string_view folder = "/dev/fd/";
+  if (name.substr(0, folder.size()) != folder) return std::nullopt;
+  const std::string_view digits = name.substr(folder.size());
+  if (digits.empty() || digits.size() > 4) return -1;
+  int number = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return -1;
+    number = number * 10 + (c - '0');
+  }
+  return number > 2 ? number : -1;
+}
+
+std::unique_ptr<HandOffFile> open_handed_descriptor(const std::string& name, int number, FileFault& fault) {
+  if (number < 0) {
+    fault = FileFault{FileProblem::Missing, "the name gives no descriptor past the three standard ones"};
+    return nullptr;
+  }
+  const int mode = ::fcntl(number, F_GETFL);
+  struct stat handed {};
+  if (mode < 0 || ::fstat(number, &handed) != 0) {
+    fault = FileFault{FileProblem::Missing, "no descriptor of the wrapper's is open there"};
+    return nullptr;
+  }
+  if ((mode & O_ACCMODE) == O_RDONLY) {
+    fault = FileFault{FileProblem::Unwritable, "the descriptor is open for reading only"};
+    return nullptr;
+  }
+  // An unnamed file has no link left; a named one could be read by name.
+  if (!S_ISFIFO(handed.st_mode) && !(S_ISREG(handed.st_mode) && handed.st_nlink == 0)) {
+    fault = FileFault{FileProblem::NotRegular, "neither a pipe nor a file without a name"};
+    return nullptr;
+  }
+  if (handed.st_uid != ::geteuid()) {
+    fault = FileFault{FileProblem::Unwritable, "not a pipe or file of your own"};
+    return nullptr;
+  }
+  ::fcntl(number, F_SETFD, FD_CLOEXEC);
+  return std::make_unique<DescriptorHandOffFile>(Descriptor(number), name);
+}
+
 }  // namespace
 
 std::unique_ptr<HandOffFile> open_handoff_file(const fs::path& path, FileFault& fault) {
+  if (const std::optional<int> number = handed_descriptor(path.native()))
+    return open_handed_descriptor(path.native(), *number, fault);
   const auto folder = hold_batch_folder(path);
   if (!folder->descriptor) {
     fault = folder->fault;

@@ -92,12 +92,16 @@ HostDos::HostDos(std::vector<std::string> environment, HostSetting setting, bool
   std::erase_if(environment_, [this](std::string& entry) {
     constexpr std::string_view path = "PATH=";
     constexpr std::string_view undo = "TRELVANE_UNDO=";
+    constexpr std::string_view kept = "TRELVANE_SET=";
     if (same_name(std::string_view(entry).substr(0, path.size()), path, names_without_case_)) {
       // The first of two is the one the program reads.
       if (!host_path_) host_path_ = entry.substr(path.size());
       entry = std::string(path) + dos_form_of_path(std::string_view(entry).substr(path.size()), *wrapper_form_);
     } else if (entry.compare(0, undo.size(), undo) == 0) {
       undo_line_ = entry.substr(undo.size());
+      return true;
+    } else if (entry.compare(0, kept.size(), kept) == 0) {
+      kept_path_ = entry.substr(kept.size());
       return true;
     }
     return false;
@@ -146,10 +150,10 @@ bool HostDos::open_handoff(FileFault& fault, bool undo) {
   if (!handoff_) return false;
   // A refused undo asks to be told again at once: any other run forgets it.
   if (undo) return true;
-  UndoState state = decode_undo_state(undo_line_);
+  UndoState state = decode_undo_state(undo_line_, kept_path_);
   if (state.asked) {
     state.asked.reset();
-    undo_line_ = encode_undo_state(state);
+    undo_line_ = encode_undo_state(state, kept_path_);
     return handoff_->write_answer(handoff_answer(std::nullopt, undo_line_), fault);
   }
   return true;
@@ -176,9 +180,11 @@ bool HostDos::answer_new_path(std::string_view dos_path, FileFault& fault) {
     fail(outcome.refusal);
   }
   if (!outcome.path) return true;
-  UndoState state = decode_undo_state(undo_line_);
-  push_undo_step(state, UndoStep{wrapper_path(), *outcome.path});
-  if (!handoff_->write_answer(handoff_answer(outcome.path, encode_undo_state(state)), fault)) return false;
+  UndoState state = decode_undo_state(undo_line_, kept_path_);
+  // The wrapper that keeps a copy keeps this PATH next.
+  const KeptPath kept = kept_path_ ? outcome.path : std::nullopt;
+  push_undo_step(state, UndoStep{wrapper_path(), *outcome.path}, kept);
+  if (!handoff_->write_answer(handoff_answer(outcome.path, encode_undo_state(state, kept)), fault)) return false;
   // A line for each kind, each shown as it may go to a terminal.
   warning_ = printable_text(not_folders_warning(outcome.not_folders));
   if (const std::string added = printable_text(added_findings_warning(outcome.added_findings)); !added.empty())
@@ -222,8 +228,9 @@ void HostDos::undo_last_change() {
   if (!open_handoff(fault, true))
     fail("tl: cannot write the batch file " + handoff_path_.string() + ": " + fault.reason);
   const UndoOutcome outcome =
-      undo_one_step(decode_undo_state(undo_line_), wrapper_path(), host_separator(*wrapper_form_));
-  if (!handoff_->write_answer(handoff_answer(outcome.path, encode_undo_state(outcome.state)), fault))
+      undo_one_step(decode_undo_state(undo_line_, kept_path_), wrapper_path(), host_separator(*wrapper_form_));
+  const KeptPath kept = kept_path_ && outcome.path ? outcome.path : kept_path_;
+  if (!handoff_->write_answer(handoff_answer(outcome.path, encode_undo_state(outcome.state, kept)), fault))
     fail("tl: cannot write the batch file " + handoff_path_.string() + ": " + fault.reason);
   exit(outcome.exit_code, outcome.message);
 }

@@ -15,6 +15,10 @@
 //   TRELVANE_UNDO      the wrapper's undo state (undo_state.h), maybe
 //                      empty; set, beside TRELVANE_BATCH, by a wrapper that
 //                      takes the hand-off, and by no other
+//   TRELVANE_SET       the PATH the wrapper last set from an answer, empty
+//                      at first; set beside TRELVANE_UNDO by a wrapper that
+//                      keeps that copy, so that the state need not repeat
+//                      the PATH (undo_state.h)
 //   TRELVANE_HELP_DIR  the first folder of bare names (PATH.HLP); the
 //                      working directory comes next, then the folder the
 //                      program was installed with
@@ -33,6 +37,7 @@
 #include "host/shared/handoff.h"
 #include "host/shared/host_files.h"
 #include "host/shared/host_memory.h"
+#include "host/shared/undo_state.h"
 
 namespace tl {
 
@@ -137,6 +142,7 @@ class HostDos : public DosServices {
   std::optional<ShellForm> wrapper_form_;  // with the hand-off only
   std::optional<std::string> host_path_;   // the PATH in the host's form
   std::string undo_line_;                  // TRELVANE_UNDO
+  KeptPath kept_path_;                     // TRELVANE_SET
   std::filesystem::path handoff_path_;
   std::unique_ptr<HandOffFile> handoff_;
   std::string warning_;

@@ -14,6 +14,8 @@ namespace tl {
 namespace {
 
 constexpr std::string_view state_mark = "tlu2";
+// The newest PATH set told from the wrapper's copy of it.
+constexpr std::string_view kept_state_mark = "tlu3";
 // The form before, each PATH in full: still read, for a shell that was
 // running when tl was upgraded.
 constexpr std::string_view full_state_mark = "tlu1";
@@ -285,8 +287,11 @@ std::optional<ShellPath> from_link_word(const ShellPath& from, std::string_view 
 // "~" for a PATH set that the step after it set too (the same change again
 // from a PATH put back by hand); after a refused undo, "?" and the PATH
 // asked about, told from the newest PATH set.
-std::string encode_with(const UndoState& state, char separator) {
-  std::string line(state_mark);
+std::string encode_with(const UndoState& state, char separator, const KeptPath& kept) {
+  std::string line(kept ? kept_state_mark : state_mark);
+  // The wrapper's copy, as the PATH the chain starts from; none when it
+  // has none.
+  const ShellPath reference = kept && !kept->empty() ? ShellPath(*kept) : ShellPath();
   if (state.steps.empty() && !state.asked) return line;
   line += ' ';
   escape_into(line, std::string_view(&separator, 1));
@@ -294,7 +299,7 @@ std::string encode_with(const UndoState& state, char separator) {
   for (auto step = state.steps.rbegin(); step != state.steps.rend(); ++step) {
     line += ' ';
     if (step == state.steps.rbegin())
-      line += full_word(step->set);
+      line += kept ? link_word(reference, step->set, separator) : full_word(step->set);
     else if (step->set == std::prev(step)->set && last != step->set)
       line += '~';
     else
@@ -359,14 +364,20 @@ std::string lost_entries(const ShellPath& now, const UndoStep& step, char separa
 // The line does not know the host: it splits at ';' when the newest PATH
 // set holds one (as a Windows PATH does), else at ':', and says which.
 // Either gives back every PATH; the other is only the longer line.
-std::string encode_undo_state(const UndoState& state) {
+std::string encode_undo_state(const UndoState& state, const KeptPath& kept) {
   const bool windows_form = !state.steps.empty() && state.steps.back().set.find(';') != std::string::npos;
-  return encode_with(state, windows_form ? ';' : ':');
+  return encode_with(state, windows_form ? ';' : ':', kept);
 }
 
-UndoState decode_undo_state(std::string_view line) {
+UndoState decode_undo_state(std::string_view line, const KeptPath& kept) {
   if (const auto words = words_after(line, full_state_mark)) return decode_full_state(*words);
-  const auto words = words_after(line, state_mark);
+  auto words = words_after(line, state_mark);
+  // The chain starts from the wrapper's copy in "tlu3", and needs it.
+  std::optional<ShellPath> reference;
+  if (!words && kept) {
+    words = words_after(line, kept_state_mark);
+    reference = kept->empty() ? ShellPath() : ShellPath(*kept);
+  }
   if (!words || words->empty()) return {};
   const std::optional<std::string> separator = unescaped(words->front());
   if (!separator || separator->size() != 1) return {};
@@ -380,7 +391,7 @@ UndoState decode_undo_state(std::string_view line) {
   for (; at < chain_end; at += 2) {
     std::optional<ShellPath> set;
     if (at == 1)
-      set = from_full_word((*words)[at]);
+      set = reference ? from_link_word(*reference, (*words)[at], separator->front()) : from_full_word((*words)[at]);
     else if ((*words)[at] == "~")
       set = ShellPath(state.steps.back().set);
     else
@@ -403,11 +414,11 @@ UndoState decode_undo_state(std::string_view line) {
   return state;
 }
 
-void push_undo_step(UndoState& state, UndoStep step) {
+void push_undo_step(UndoState& state, UndoStep step, const KeptPath& kept) {
   state.asked.reset();
   state.steps.push_back(std::move(step));
   if (state.steps.size() > undo_depth) state.steps.erase(state.steps.begin(), state.steps.end() - undo_depth);
-  while (!state.steps.empty() && encode_undo_state(state).size() > longest_undo_state)
+  while (!state.steps.empty() && encode_undo_state(state, kept).size() > longest_undo_state)
     state.steps.erase(state.steps.begin());
 }
 

@@ -26,6 +26,13 @@
 // counts as no steps at all.
 // At most `undo_depth` steps and `longest_undo_state` bytes of the line are
 // kept, the oldest dropped first.
+//
+// A wrapper that keeps its own copy of the PATH it last set from an answer
+// (TRELVANE_SET: empty before the first) is handed "tlu3" instead: the same
+// line, but for the newest PATH set, which is told from that copy (".", as
+// a rule) rather than written in full. A long PATH then goes through the
+// hand-off once, not twice. "tlu3" is read only beside the copy it was
+// written for; without one it counts as no steps.
 
 #include <cstddef>
 #include <optional>
@@ -54,12 +61,17 @@ struct UndoState {
   friend bool operator==(const UndoState&, const UndoState&) = default;
 };
 
-std::string encode_undo_state(const UndoState& state);
-UndoState decode_undo_state(std::string_view line);
+// What the wrapper keeps of the PATH beside its state: the PATH it last
+// set from an answer, empty when none; nothing at all with a wrapper that
+// keeps no copy (tl.cmd, or one from before the copy).
+using KeptPath = std::optional<std::string>;
 
-// Adds a change by tl, dropping the oldest steps past the bounds, and
-// forgets an undo's question.
-void push_undo_step(UndoState& state, UndoStep step);
+std::string encode_undo_state(const UndoState& state, const KeptPath& kept = std::nullopt);
+UndoState decode_undo_state(std::string_view line, const KeptPath& kept = std::nullopt);
+
+// Adds a change by tl, dropping the oldest steps past the bounds (of the
+// line as it is written beside `kept`), and forgets an undo's question.
+void push_undo_step(UndoState& state, UndoStep step, const KeptPath& kept = std::nullopt);
 
 // What one `tl --undo` does.
 struct UndoOutcome {

@@ -11,8 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <utility>
 
 #include "host/shared/host_dos.h"
 #include "host/shared/undo_state.h"
@@ -132,6 +134,116 @@ INSTANTIATE_TEST_SUITE_P(
                                   "its folder belongs to another user", true}),
     testing::case_name);
 
+// --- A descriptor the wrapper handed over ------------------------------------
+
+// A pipe whose write end the program is handed as "/dev/fd/N", as a shell's
+// command substitution gives it; the test reads the other end.
+class WrapperPipe {
+ public:
+  WrapperPipe() {
+    int ends[2];
+    EXPECT_EQ(::pipe2(ends, O_NONBLOCK), 0);
+    read_end_ = ends[0];
+    write_end_ = ends[1];
+  }
+  ~WrapperPipe() {
+    ::close(read_end_);
+    if (write_end_ >= 0) ::close(write_end_);
+  }
+  // The program takes the write end as its own.
+  std::string name() {
+    const int handed = std::exchange(write_end_, -1);
+    return "/dev/fd/" + std::to_string(handed);
+  }
+  std::string read() const {
+    std::string text(1 << 16, '\0');
+    const ssize_t got = ::read(read_end_, text.data(), text.size());
+    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return text;
+  }
+
+ private:
+  int read_end_ = -1;
+  int write_end_ = -1;
+};
+
+TEST(HandedDescriptor, TheLastAnswerGoesOnceAsTheRunEndsWithItsEndLine) {
+  WrapperPipe wrapper;
+  FileFault fault;
+  auto file = open_handoff_file(wrapper.name(), fault);
+  ASSERT_TRUE(file) << fault.reason;
+  ASSERT_TRUE(file->write_answer(handoff_answer(std::nullopt, "a first state"), fault));
+  ASSERT_TRUE(file->write_answer(handoff_answer("/usr/bin:/x", "tlu3"), fault));
+  EXPECT_EQ(wrapper.read(), "") << "nothing goes before the run ends";
+  file.reset();
+  EXPECT_EQ(wrapper.read(), "/usr/bin:/x\ntlu3\n.\n");
+
+  WrapperPipe refused;
+  file = open_handoff_file(refused.name(), fault);
+  ASSERT_TRUE(file) << fault.reason;
+  ASSERT_TRUE(file->write_answer(handoff_answer("/usr/bin:/x", "tlu3"), fault));
+  ASSERT_TRUE(file->write_answer({}, fault));
+  file.reset();
+  EXPECT_EQ(refused.read(), "") << "a refusal after an answer leaves none";
+}
+
+TEST(HandedDescriptor, AFileWithoutANameAsKsh93GivesIsTaken) {
+  e2e::TemporaryFolder folder("handed");
+  const int handed = ::open(folder.path().c_str(), O_TMPFILE | O_RDWR, 0600);
+  if (handed < 0) GTEST_SKIP() << "no unnamed files in this folder's file system";
+  const int reader = ::dup(handed);
+  FileFault fault;
+  auto file = open_handoff_file("/dev/fd/" + std::to_string(handed), fault);
+  ASSERT_TRUE(file) << fault.reason;
+  ASSERT_TRUE(file->write_answer(handoff_answer("/a", "tlu3"), fault));
+  file.reset();
+  std::string text(64, '\0');
+  text.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::pread(reader, text.data(), text.size(), 0))));
+  EXPECT_EQ(text, "/a\ntlu3\n.\n");
+  ::close(reader);
+}
+
+struct HandedCase {
+  const char* name;
+  // The name the program is handed, and what stands behind it.
+  std::function<std::string(const fs::path& folder)> hand;
+  std::string_view reason;
+};
+
+class HandedDescriptorRefused : public ::testing::TestWithParam<HandedCase> {};
+
+TEST_P(HandedDescriptorRefused, AtOnce) {
+  e2e::TemporaryFolder folder("handed");
+  FileFault fault;
+  EXPECT_FALSE(open_handoff_file(GetParam().hand(folder.path()), fault));
+  EXPECT_NE(fault.reason.find(GetParam().reason), std::string::npos) << fault.reason;
+}
+
+// A descriptor of the test's own, left open until the process ends.
+int opened(const fs::path& file, int flags) { return ::open(file.c_str(), flags | O_CREAT, 0600); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HandedDescriptorRefused,
+    ::testing::Values(HandedCase{"AFileWithAName",
+                                 [](const fs::path& folder) {
+                                   return "/dev/fd/" + std::to_string(opened(folder / "named", O_WRONLY));
+                                 },
+                                 "neither a pipe nor a file without a name"},
+                      HandedCase{"OpenForReadingOnly",
+                                 [](const fs::path&) {
+                                   int ends[2];
+                                   EXPECT_EQ(::pipe(ends), 0);
+                                   return "/dev/fd/" + std::to_string(ends[0]);
+                                 },
+                                 "for reading only"},
+                      HandedCase{"NotOpen", [](const fs::path&) { return std::string("/dev/fd/987"); },
+                                 "no descriptor"},
+                      HandedCase{"AStandardStream", [](const fs::path&) { return std::string("/dev/fd/1"); },
+                                 "past the three standard ones"},
+                      HandedCase{"NoNumber", [](const fs::path&) { return std::string("/dev/fd/3x"); },
+                                 "past the three standard ones"}),
+    testing::case_name);
+
 // --- The program's side ------------------------------------------------------
 
 class WrappedDos : public HostDos {
@@ -141,11 +253,10 @@ class WrappedDos : public HostDos {
 };
 
 // The program as a wrapper that takes the hand-off starts it.
-std::unique_ptr<WrappedDos> wrapped_dos(const WrapperFolder& wrapper, std::vector<std::string> environment,
-                                        std::optional<std::string> undo = "") {
-  std::map<std::string, std::string> settings = {{"TRELVANE_BATCH", wrapper.file().string()},
-                                                 {"TRELVANE_DRIVE", (wrapper.folder() / "drive").string()}};
-  environment.push_back("TRELVANE_BATCH=" + wrapper.file().string());
+std::unique_ptr<WrappedDos> wrapped_dos(const std::string& batch, const fs::path& drive,
+                                        std::vector<std::string> environment, std::optional<std::string> undo = "") {
+  std::map<std::string, std::string> settings = {{"TRELVANE_BATCH", batch}, {"TRELVANE_DRIVE", drive.string()}};
+  environment.push_back("TRELVANE_BATCH=" + batch);
   if (undo) {
     settings["TRELVANE_UNDO"] = *undo;
     environment.push_back("TRELVANE_UNDO=" + *undo);
@@ -157,6 +268,11 @@ std::unique_ptr<WrappedDos> wrapped_dos(const WrapperFolder& wrapper, std::vecto
         return found == settings.end() ? std::nullopt : std::optional<std::string>(found->second);
       },
       false, fs::path(), ShellForm::posix);
+}
+
+std::unique_ptr<WrappedDos> wrapped_dos(const WrapperFolder& wrapper, std::vector<std::string> environment,
+                                        std::optional<std::string> undo = "") {
+  return wrapped_dos(wrapper.file().string(), wrapper.folder() / "drive", std::move(environment), std::move(undo));
 }
 
 // Writes \do.bat as the DOS program does; a refusal ends the run.
@@ -236,6 +352,24 @@ TEST(ProgramUnderTheWrapper, UndoAnswersThePathBeforeAndTheStateWithoutTheStep) 
   }
   EXPECT_EQ(wrapper.read(), "/a\ntlu2\n");
   EXPECT_TRUE(names_in(wrapper.folder()).empty());
+}
+
+TEST(ProgramUnderTheWrapper, BesideTheWrappersCopyOfItsPathTheAnswerHoldsThePathOnce) {
+  e2e::TemporaryFolder drive("drive");
+  WrapperPipe change;
+  auto dos = wrapped_dos(change.name(), drive.path(), {"PATH=/a:/b", "TRELVANE_SET="});
+  for (const std::string& entry : dos->environment_strings())
+    EXPECT_NE(entry.rfind("TRELVANE_SET=", 0), 0u) << "the copy is no variable of the DOS program's";
+  ASSERT_TRUE(write_batch(*dos, FileMode::Reset, "@exit"));
+  ASSERT_TRUE(write_batch(*dos, FileMode::Handover, "@PATH=/a;/b;/c"));
+  dos.reset();
+  EXPECT_EQ(change.read(), "/a:/b:/c\ntlu3 : . 2,0\n.\n");
+
+  WrapperPipe undo;
+  auto next = wrapped_dos(undo.name(), drive.path(), {"PATH=/a:/b:/c", "TRELVANE_SET=/a:/b:/c"}, "tlu3 : . 2,0");
+  EXPECT_THROW(next->undo_last_change(), ProgramExit);
+  next.reset();
+  EXPECT_EQ(undo.read(), "/a:/b\ntlu3\n.\n");
 }
 
 TEST(ProgramUnderTheWrapper, WithoutAWrapperThatTakesTheHandOffUndoHasNothingToWorkOn) {

@@ -2,28 +2,32 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/case_names.h"
 
 namespace tl {
 namespace {
 
-// A shell as the wrapper keeps it: its PATH and the undo line, which each
-// run of tl is handed and may replace.
+// A shell as the wrapper keeps it: its PATH, the undo line and the copy of
+// the PATH it last set, which each run of tl is handed and may replace.
 struct Shell {
   ShellPath path;
   std::string undo_line;
+  KeptPath kept = std::string();
 
   // A change by tl to `set`.
   void change(std::string set) {
-    UndoState state = decode_undo_state(undo_line);
-    push_undo_step(state, UndoStep{path, set});
-    undo_line = encode_undo_state(state);
+    UndoState state = decode_undo_state(undo_line, kept);
+    push_undo_step(state, UndoStep{path, set}, set);
+    undo_line = encode_undo_state(state, set);
+    kept = set;
     path = std::move(set);
   }
   UndoOutcome undo() {
-    UndoOutcome outcome = undo_one_step(decode_undo_state(undo_line), path, ':');
-    if (outcome.path) path = outcome.path;
-    undo_line = encode_undo_state(outcome.state);
+    UndoOutcome outcome = undo_one_step(decode_undo_state(undo_line, kept), path, ':');
+    if (outcome.path) path = kept = outcome.path;
+    undo_line = encode_undo_state(outcome.state, kept);
     return outcome;
   }
 };
@@ -184,9 +188,16 @@ struct RoundTripCase {
 
 class UndoStateRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
+// With no copy of the PATH beside the line (tl.cmd), and beside the copy
+// a wrapper may hold: none yet, the newest PATH set, or another one.
 TEST_P(UndoStateRoundTrip, GivesBackEveryPathExactly) {
-  const std::string line = encode_undo_state(GetParam().state);
-  EXPECT_EQ(decode_undo_state(line), GetParam().state) << line;
+  const UndoState& state = GetParam().state;
+  std::vector<KeptPath> copies = {std::nullopt, std::string(), std::string("/elsewhere:/a")};
+  if (!state.steps.empty()) copies.push_back(state.steps.back().set);
+  for (const KeptPath& kept : copies) {
+    const std::string line = encode_undo_state(state, kept);
+    EXPECT_EQ(decode_undo_state(line, kept), state) << line;
+  }
 }
 
 UndoState steps(std::vector<UndoStep> oldest_first, std::optional<ShellPath> asked = std::nullopt) {
@@ -240,6 +251,24 @@ TEST(UndoState, SixteenChangesToAPathOfOneKibibyteTakeLittleMoreThanThePath) {
     EXPECT_LT(line.size(), 1229u) << line;
     EXPECT_EQ(decode_undo_state(line), state);
   }
+}
+
+TEST(UndoState, TheWrappersCopyOfThePathKeepsItOutOfTheLine) {
+  std::string long_path = "/usr/bin";
+  while (long_path.size() < 32 * 1024) long_path += ":/opt/tool" + std::to_string(long_path.size());
+  const std::string added = long_path + ":/a";
+  const UndoState state = steps({{long_path, added}});
+  const std::string line = encode_undo_state(state, added);
+  EXPECT_EQ(line, "tlu3 : . " + std::to_string(std::count(long_path.begin(), long_path.end(), ':') + 1) + ",0");
+  EXPECT_EQ(decode_undo_state(line, added), state);
+  EXPECT_EQ(decode_undo_state(line), UndoState{}) << "told from a copy, the line needs it";
+
+  // One step of 40 KiB each side goes past the bound on its own, but not
+  // when the copy stands for the PATH it set.
+  const UndoStep huge{std::string(40 * 1024, 'y'), std::string(40 * 1024, 'z')};
+  UndoState beside_the_copy;
+  push_undo_step(beside_the_copy, huge, huge.set);
+  EXPECT_EQ(beside_the_copy.steps.size(), 1u);
 }
 
 TEST(UndoState, ALineOfTheFormBeforeIsStillRead) {
