@@ -768,7 +768,7 @@ grep -qxF "TRELVANE_HELP_DIR=myhelp" "$work/fake/seen" || fail "the program saw 
 # Every call after the first starts the program and nothing else; in the
 # descriptor form the first does too.
 if command -v strace >/dev/null 2>&1; then
-    begin_case "three calls start the program three times and nothing else" real /usr/bin:/bin
+    begin_case "each call starts the program and nothing else" real /usr/bin:/bin
     say call first /A /opt/first
     say call a /A "$work/cwd"
     say call b /A "$work/home"
@@ -841,15 +841,15 @@ case $family in
         rm -f "$work/fake/traps"
 
         # The answer is split with IFS at a line end and globbing off: an
-        # unset IFS and globbing on are given back as they were, the PATH
-        # taken as it came.
+        # unset IFS and globbing on are given back as they were, and a PATH
+        # that would match a folder is taken as it came.
         begin_case "an unset IFS and globbing on survive a call" stand-in /usr/bin:/bin
         case_before='unset IFS; set +f'
-        say answer 0 '/b*:/a b:\ntlu 1\n.\n'
+        say answer 0 '/us[r]\ntlu 1\n.\n'
         say call tl
         say raw 'printf "ifs=%s\nflags=%s\nglob=%s\n" "${IFS-(unset)}" "$-" /us[r] >>"$OUT"'
         run_script
-        expect tl 0 '/b*:/a b:'
+        expect tl 0 '/us[r]'
         [ "$(field ifs)" = '(unset)' ] || fail "IFS became '$(field ifs)'"
         case $(field flags) in *f*) fail "set -f was left on: $(field flags)" ;; esac
         [ "$(field glob)" = /usr ] || fail "globbing was left off: '$(field glob)'"

@@ -2,9 +2,12 @@
 # The cost of the shell wrappers: RUNS calls of `tl /A DIR` through the
 # installed wrapper in one shell, with a PATH of 1 KiB, 32 KiB and 128 KiB
 # set again before each call, beside the same loop in the same shell
-# running the program alone (the hand-off file made and TRELVANE_BATCH and
-# an empty TRELVANE_UNDO given, as a wrapper does, but no answer read). The
-# shell starts once for each loop, so that its start is not measured. Prints
+# running the program alone, handed what the wrapper hands it: in the sh
+# family and fish TRELVANE_BATCH=/dev/fd/3 with 3 on a command
+# substitution's pipe, elsewhere the hand-off file made and named; the PATH
+# the wrapper set last as TRELVANE_SET and an empty TRELVANE_UNDO; but the
+# answer neither split nor assigned. The shell starts once for each loop,
+# so that its start is not measured. Prints
 # the time of one call and the ratios: wrapper to program, and each at 32
 # and 128 KiB to itself at 1 KiB (linear work gives at most 32 and 128; a
 # quadratic one, thousands).
@@ -61,7 +64,8 @@ done
 # the PATH of SIZE bytes set before each: wrapper (the undo state growing
 # as a user's would), fresh (the wrapper with its undo state emptied before
 # each call, so that the program is handed what it is handed alone) or
-# program.
+# program. The PATH each call sets, and so the wrapper's TRELVANE_SET after
+# the first, is the long one and DIR.
 loop() {
     shell=$1 kind=$2 path_file=$work/path-$3 dir=$work/dirs/new alone=$work/alone/handoff
     case $shell in
@@ -69,7 +73,7 @@ loop() {
             for i in (seq $runs)
                 $([ "$kind" = fresh ] && echo "set -g __tl_undo_state ''")
                 $([ "$kind" != program ] && echo "set -gx PATH \$long; tl /A $dir >/dev/null 2>&1" ||
-                    echo "printf '' >>$alone; PATH=\$long TRELVANE_BATCH=$alone TRELVANE_UNDO= $program /A $dir >/dev/null 2>&1")
+                    echo "set -l answer (PATH=\$long TRELVANE_BATCH=/dev/fd/3 TRELVANE_SET=\"\$long:$dir\" TRELVANE_UNDO= $program /A $dir 3>&1 >/dev/null 2>&1)")
             end
             set -gx PATH /usr/bin /bin; echo (math (date +%s%N) - \$start)" ;;
         tcsh) script="source $share/tl.tcsh
@@ -77,7 +81,7 @@ loop() {
             while (\$i < $runs)
                 $([ "$kind" = fresh ] && echo "set _tl_undo_state = ''")
                 $([ "$kind" != program ] && echo "setenv PATH \"\$long\"; tl /A $dir >& /dev/null" ||
-                    echo "echo -n >>! $alone; env PATH=\"\$long\" TRELVANE_BATCH=$alone TRELVANE_UNDO= $program /A $dir >& /dev/null")
+                    echo "echo -n >>! $alone; setenv PATH \"\$long\"; setenv TRELVANE_BATCH $alone; setenv TRELVANE_SET \"\${long}:$dir\"; setenv TRELVANE_UNDO ''; $program /A $dir >& /dev/null; unsetenv TRELVANE_BATCH TRELVANE_SET TRELVANE_UNDO")
                 @ i++
             end
             setenv PATH /usr/bin:/bin; set end = \`date +%s%N\`; @ ns = \$end - \$start; echo \$ns" ;;
@@ -85,7 +89,7 @@ loop() {
             for i [(range $runs)] {
                 $([ "$kind" = fresh ] && echo "set tl:undo-state = ''")
                 $([ "$kind" != program ] && echo "set E:PATH = \$long; tl /A $dir > /dev/null 2>&1" ||
-                    echo "print >> $alone; { tmp E:PATH = \$long; tmp E:TRELVANE_BATCH = $alone; tmp E:TRELVANE_UNDO = ''; $program /A $dir > /dev/null 2>&1 }")
+                    echo "print >> $alone; { tmp E:PATH = \$long; tmp E:TRELVANE_BATCH = $alone; tmp E:TRELVANE_SET = \$long':$dir'; tmp E:TRELVANE_UNDO = ''; $program /A $dir > /dev/null 2>&1 }")
             }
             set E:PATH = /usr/bin:/bin; echo (- (date +%s%N) \$start)" ;;
         xonsh) script="source $share/tl.xsh
@@ -93,15 +97,15 @@ import time, os, subprocess
 long = open('$path_file').read()
 start = time.perf_counter_ns()
 for i in range($runs):
-    $([ "$kind" = fresh ] && echo "_tl_undo_state = ''")
+    $([ "$kind" = fresh ] && echo "_tl_module.undo_state = ''")
     $([ "$kind" != program ] && echo "\$PATH = long.split(':'); tl /A $dir > /dev/null 2>&1" ||
-        echo "os.close(os.open('$alone', os.O_RDWR | os.O_CREAT, 0o600)); \$[env PATH=@(long) TRELVANE_BATCH=$alone TRELVANE_UNDO= $program /A $dir > /dev/null 2>&1]")
+        echo "os.close(os.open('$alone', os.O_RDWR | os.O_CREAT, 0o600)); \$[env PATH=@(long) TRELVANE_BATCH=$alone TRELVANE_SET=@(long + ':$dir') TRELVANE_UNDO= $program /A $dir > /dev/null 2>&1]")
 print(time.perf_counter_ns() - start)" ;;
         *) script=". $share/tl.sh; long=\$(cat $path_file); start=\$(date +%s%N); i=0
             while [ \$i -lt $runs ]; do
                 $([ "$kind" = fresh ] && echo "_tl_undo_state=")
                 $([ "$kind" != program ] && echo "PATH=\$long; tl /A $dir >/dev/null 2>&1" ||
-                    echo "PATH=\$long TRELVANE_BATCH=$alone TRELVANE_UNDO= $program /A $dir >/dev/null 2>&1 9<>$alone")
+                    echo "answer=\$(PATH=\$long TRELVANE_BATCH=/dev/fd/3 TRELVANE_SET=\$long:$dir TRELVANE_UNDO= $program /A $dir 3>&1 >/dev/null 2>&1)")
                 i=\$((i + 1))
             done
             PATH=/usr/bin:/bin; echo \$((\$(date +%s%N) - start))" ;;
