@@ -149,7 +149,7 @@ bool HostDos::open_handoff(FileFault& fault, bool undo) {
   handoff_ = open_handoff_file(handoff_path_, fault);
   if (!handoff_) return false;
   // A refused undo asks to be told again at once: any other run forgets it.
-  if (undo) return true;
+  if (undo || !undo_state_asks(undo_line_)) return true;
   UndoState state = decode_undo_state(undo_line_, kept_path_);
   if (state.asked) {
     state.asked.reset();
@@ -183,8 +183,8 @@ bool HostDos::answer_new_path(std::string_view dos_path, FileFault& fault) {
   UndoState state = decode_undo_state(undo_line_, kept_path_);
   // The wrapper that keeps a copy keeps this PATH next.
   const KeptPath kept = kept_path_ ? outcome.path : std::nullopt;
-  push_undo_step(state, UndoStep{wrapper_path(), *outcome.path}, kept);
-  if (!handoff_->write_answer(handoff_answer(outcome.path, encode_undo_state(state, kept)), fault)) return false;
+  const std::string line = push_undo_step(state, UndoStep{wrapper_path(), *outcome.path}, kept);
+  if (!handoff_->write_answer(handoff_answer(outcome.path, line), fault)) return false;
   // A line for each kind, each shown as it may go to a terminal.
   warning_ = printable_text(not_folders_warning(outcome.not_folders));
   if (const std::string added = printable_text(added_findings_warning(outcome.added_findings)); !added.empty())

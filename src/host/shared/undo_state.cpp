@@ -414,12 +414,22 @@ UndoState decode_undo_state(std::string_view line, const KeptPath& kept) {
   return state;
 }
 
-void push_undo_step(UndoState& state, UndoStep step, const KeptPath& kept) {
+std::string push_undo_step(UndoState& state, UndoStep step, const KeptPath& kept) {
   state.asked.reset();
   state.steps.push_back(std::move(step));
   if (state.steps.size() > undo_depth) state.steps.erase(state.steps.begin(), state.steps.end() - undo_depth);
-  while (!state.steps.empty() && encode_undo_state(state, kept).size() > longest_undo_state)
+  for (;;) {
+    std::string line = encode_undo_state(state, kept);
+    if (state.steps.empty() || line.size() <= longest_undo_state) return line;
     state.steps.erase(state.steps.begin());
+  }
+}
+
+// The question is the line's last two words, " ? " and the PATH asked
+// about, which holds no blank.
+bool undo_state_asks(std::string_view line) {
+  const std::size_t last = line.rfind(' ');
+  return last != std::string_view::npos && last >= 2 && line.substr(last - 2, 3) == " ? ";
 }
 
 UndoOutcome undo_one_step(const UndoState& state, const ShellPath& current, char separator) {

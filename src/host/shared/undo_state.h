@@ -71,7 +71,12 @@ UndoState decode_undo_state(std::string_view line, const KeptPath& kept = std::n
 
 // Adds a change by tl, dropping the oldest steps past the bounds (of the
 // line as it is written beside `kept`), and forgets an undo's question.
-void push_undo_step(UndoState& state, UndoStep step, const KeptPath& kept = std::nullopt);
+// Gives back the line of the state it leaves.
+std::string push_undo_step(UndoState& state, UndoStep step, const KeptPath& kept = std::nullopt);
+
+// Whether the line ends in a refused undo's question, told without
+// reading the steps.
+bool undo_state_asks(std::string_view line);
 
 // What one `tl --undo` does.
 struct UndoOutcome {

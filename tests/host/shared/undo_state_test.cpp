@@ -197,6 +197,7 @@ TEST_P(UndoStateRoundTrip, GivesBackEveryPathExactly) {
   for (const KeptPath& kept : copies) {
     const std::string line = encode_undo_state(state, kept);
     EXPECT_EQ(decode_undo_state(line, kept), state) << line;
+    EXPECT_EQ(undo_state_asks(line), state.asked.has_value()) << line;
   }
 }
 
