@@ -180,10 +180,9 @@ bool HostDos::answer_new_path(std::string_view dos_path, FileFault& fault) {
     fail(outcome.refusal);
   }
   if (!outcome.path) return true;
-  UndoState state = decode_undo_state(undo_line_, kept_path_);
   // The wrapper that keeps a copy keeps this PATH next.
   const KeptPath kept = kept_path_ ? outcome.path : std::nullopt;
-  const std::string line = push_undo_step(state, UndoStep{wrapper_path(), *outcome.path}, kept);
+  const std::string line = push_onto_undo_line(undo_line_, kept_path_, UndoStep{wrapper_path(), *outcome.path}, kept);
   if (!handoff_->write_answer(handoff_answer(outcome.path, line), fault)) return false;
   // A line for each kind, each shown as it may go to a terminal.
   warning_ = printable_text(not_folders_warning(outcome.not_folders));

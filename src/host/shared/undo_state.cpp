@@ -425,6 +425,100 @@ std::string push_undo_step(UndoState& state, UndoStep step, const KeptPath& kept
   }
 }
 
+namespace {
+
+// The check that reading the chain whole makes, word by word from the
+// newest PATH set on, without making its PATHs: the number of entries of
+// each PATH is enough to tell whether the next word can be told from it.
+// words[1] is the newest PATH set; a PATH set is never unset.
+bool chain_in_form(const std::vector<std::string_view>& words, std::size_t end, std::size_t newest_entries,
+                   char separator) {
+  std::optional<std::size_t> last = newest_entries;  // none: unset
+  std::size_t newer_set = newest_entries;
+  for (std::size_t at = 2; at < end; ++at) {
+    const bool is_set = at % 2 == 1;
+    const std::string_view word = words[at];
+    std::optional<std::size_t> entries;
+    if (word == ".") {
+      entries = last;
+    } else if (word == "~") {
+      if (!is_set) return false;
+      entries = newer_set;
+    } else if (word == "-") {
+      entries.reset();
+    } else if (word.front() == '=') {
+      const std::optional<std::string> text = unescaped(word.substr(1));
+      if (!text) return false;
+      entries = separators_in(*text, separator) + 1;
+    } else {
+      const std::size_t comma = word.find(',');
+      const std::size_t equals = std::min(word.find('='), word.size());
+      if (!last || comma == std::string_view::npos || comma > equals) return false;
+      const std::optional<std::size_t> head = count_of(word.substr(0, comma));
+      const std::optional<std::size_t> tail = count_of(word.substr(comma + 1, equals - comma - 1));
+      std::optional<std::string> between;
+      if (equals < word.size() && !(between = unescaped(word.substr(equals + 1)))) return false;
+      if (!head || !tail || *head + *tail > *last || (*head + *tail == 0 && !between)) return false;
+      entries = *head + *tail + (between ? separators_in(*between, separator) + 1 : 0);
+    }
+    if (is_set) {
+      if (!entries) return false;
+      newer_set = *entries;
+    }
+    last = entries;
+  }
+  return true;
+}
+
+// The chain's steps from the oldest end of the line: a step is two words.
+void drop_oldest_step(std::string& line) {
+  line.resize(line.rfind(' '));
+  line.resize(line.rfind(' '));
+}
+
+}  // namespace
+
+std::string push_onto_undo_line(std::string_view line, const KeptPath& kept, UndoStep step, const KeptPath& next_kept) {
+  const auto read_whole = [&] {
+    UndoState state = decode_undo_state(line, kept);
+    return push_undo_step(state, std::move(step), next_kept);
+  };
+  const char separator = step.set.find(';') != std::string::npos ? ';' : ':';
+  std::optional<std::vector<std::string_view>> words;
+  if (kept && next_kept) words = words_after(line, kept_state_mark);
+  if (!words || words->size() < 3 || unescaped(words->front()) != std::string(1, separator)) return read_whole();
+  std::size_t end = words->size();
+  if (undo_state_asks(line)) end -= 2;
+  if (end < 3 || (end - 1) % 2 != 0) return read_whole();
+  const ShellPath reference = kept->empty() ? ShellPath() : ShellPath(*kept);
+  const std::optional<ShellPath> newest_set = from_link_word(reference, (*words)[1], separator);
+  if (!newest_set || !*newest_set || !chain_in_form(*words, end, separators_in(**newest_set, separator) + 1, separator))
+    return read_whole();
+
+  // The new step's words, then the newest set told from the new step's
+  // PATH before, then every older word as it was.
+  const ShellPath next_reference = next_kept->empty() ? ShellPath() : ShellPath(*next_kept);
+  std::string pushed(kept_state_mark);
+  pushed += ' ';
+  pushed += words->front();
+  pushed += ' ';
+  pushed += link_word(next_reference, step.set, separator);
+  pushed += ' ';
+  pushed += link_word(step.set, step.before, separator);
+  pushed += ' ';
+  pushed += **newest_set == step.set && step.before != *newest_set ? std::string("~")
+                                                                   : link_word(step.before, *newest_set, separator);
+  const std::string_view older = (*words)[2];
+  const std::string_view last = (*words)[end - 1];
+  pushed.append(older.data() - 1, last.data() + last.size() - older.data() + 1);
+  for (std::size_t steps = (end - 1) / 2 + 1; steps > undo_depth; --steps) drop_oldest_step(pushed);
+  while (pushed.size() > longest_undo_state) {
+    if (std::count(pushed.begin(), pushed.end(), ' ') <= 3) return std::string(kept_state_mark);
+    drop_oldest_step(pushed);
+  }
+  return pushed;
+}
+
 // The question is the line's last two words, " ? " and the PATH asked
 // about, which holds no blank.
 bool undo_state_asks(std::string_view line) {

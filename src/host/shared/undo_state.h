@@ -74,6 +74,13 @@ UndoState decode_undo_state(std::string_view line, const KeptPath& kept = std::n
 // Gives back the line of the state it leaves.
 std::string push_undo_step(UndoState& state, UndoStep step, const KeptPath& kept = std::nullopt);
 
+// push_undo_step on the line a wrapper handed over, read beside `kept`,
+// written beside `next_kept`: the line of the state after the change.
+// Each PATH of the chain is told from the one before it, so the words of
+// the older steps stay as they are, and a line of the wrapper's own form
+// takes only the new words and the bounds; any other line is read whole.
+std::string push_onto_undo_line(std::string_view line, const KeptPath& kept, UndoStep step, const KeptPath& next_kept);
+
 // Whether the line ends in a refused undo's question, told without
 // reading the steps.
 bool undo_state_asks(std::string_view line);

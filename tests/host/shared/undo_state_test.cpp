@@ -16,11 +16,13 @@ struct Shell {
   std::string undo_line;
   KeptPath kept = std::string();
 
-  // A change by tl to `set`.
+  // A change by tl to `set`, pushed onto the line as it stands, which
+  // gives the line that reading it whole and writing it again gives.
   void change(std::string set) {
     UndoState state = decode_undo_state(undo_line, kept);
-    push_undo_step(state, UndoStep{path, set}, set);
-    undo_line = encode_undo_state(state, set);
+    const std::string whole = push_undo_step(state, UndoStep{path, set}, set);
+    undo_line = push_onto_undo_line(undo_line, kept, UndoStep{path, set}, set);
+    EXPECT_EQ(undo_line, whole);
     kept = set;
     path = std::move(set);
   }
@@ -270,6 +272,36 @@ TEST(UndoState, TheWrappersCopyOfThePathKeepsItOutOfTheLine) {
   UndoState beside_the_copy;
   push_undo_step(beside_the_copy, huge, huge.set);
   EXPECT_EQ(beside_the_copy.steps.size(), 1u);
+}
+
+TEST(UndoState, AChangePushedOntoTheLineKeepsItsBoundsAndReadsAnyOtherLineWhole) {
+  // The same steps as reading the line whole gives (a line that tl did not
+  // write may tell a PATH another way than tl would).
+  const auto pushed_as_whole = [](std::string_view line, const KeptPath& kept, const UndoStep& step) {
+    UndoState state = decode_undo_state(line, kept);
+    const std::string whole = push_undo_step(state, step, step.set);
+    const std::string pushed = push_onto_undo_line(line, kept, step, step.set);
+    EXPECT_EQ(decode_undo_state(pushed, step.set), state) << line << " gave " << pushed;
+    return pushed;
+  };
+  // Past sixteen steps, and past 64 KiB, the oldest go.
+  std::string line;
+  KeptPath kept = std::string();
+  std::string path = "/usr/bin";
+  for (int i = 0; i < 20; ++i) {
+    const std::string set = path + ":/" + std::string(i < 17 ? 8 : 20000, 'a' + i);
+    line = pushed_as_whole(line, kept, UndoStep{path, set});
+    kept = path = set;
+  }
+  EXPECT_LE(line.size(), longest_undo_state);
+  // A step too long for the bound on its own, a question, another form, a
+  // copy that does not match, and words out of form.
+  pushed_as_whole(line, kept, UndoStep{std::string(70000, 'x'), "/b"});
+  for (const std::string_view other :
+       {"tlu3 : . 1,0 ? 1,0=/mine", "tlu2 : =/a:/b 1,0", "tlu1 =/a =/a:/b", "tlu3 %3B . 1,0", "tlu3 : . 1,0 9,9",
+        "tlu3 : . 1,0 1,x", "tlu3 : . 1,0 =%4", "tlu3 : =/a:/b 5,0", "tlu3 : . 1,0 ~ 1,0", "tlu3 : . 1,0 - 1,0",
+        "tlu3 : . - 0,0=/x 1,0", "", "tlu3"})
+    pushed_as_whole(other, std::string("/a:/b"), UndoStep{"/a:/b", "/a:/b:/c"});
 }
 
 TEST(UndoState, ALineOfTheFormBeforeIsStillRead) {
