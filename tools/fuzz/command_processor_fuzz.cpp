@@ -37,6 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
        tl::UndoStep{std::string(dos_path), std::string(current)}, tl::UndoStep{std::nullopt, std::string(current)}},
       std::string(value)};
   if (tl::decode_undo_state(tl::encode_undo_state(chain)) != chain) std::abort();
+  // A change pushed onto any line as it stands holds the steps that reading
+  // the line whole and pushing it gives.
+  {
+    const tl::KeptPath kept{std::string(value)};
+    const tl::UndoStep step{std::string(current), std::string(dos_path)};
+    tl::UndoState whole = tl::decode_undo_state(undo_line, kept);
+    tl::push_undo_step(whole, step, step.set);
+    const std::string pushed = tl::push_onto_undo_line(undo_line, kept, step, step.set);
+    if (pushed.size() > tl::longest_undo_state || tl::decode_undo_state(pushed, step.set) != whole) std::abort();
+  }
   // And beside any copy of the PATH that a wrapper may keep.
   for (const tl::KeptPath& kept : {tl::KeptPath(std::string(current)), tl::KeptPath(std::string(value))})
     if (tl::decode_undo_state(tl::encode_undo_state(chain, kept), kept) != chain) std::abort();

@@ -492,7 +492,11 @@ std::string push_onto_undo_line(std::string_view line, const KeptPath& kept, Und
   if (end < 3 || (end - 1) % 2 != 0) return read_whole();
   const ShellPath reference = kept->empty() ? ShellPath() : ShellPath(*kept);
   const std::optional<ShellPath> newest_set = from_link_word(reference, (*words)[1], separator);
-  if (!newest_set || !*newest_set || !chain_in_form(*words, end, separators_in(**newest_set, separator) + 1, separator))
+  // A question the change forgets must still be one that reading the
+  // line would take.
+  if (!newest_set || !*newest_set ||
+      !chain_in_form(*words, end, separators_in(**newest_set, separator) + 1, separator) ||
+      (end < words->size() && !from_link_word(*newest_set, words->back(), separator)))
     return read_whole();
 
   // The new step's words, then the newest set told from the new step's

@@ -300,7 +300,7 @@ TEST(UndoState, AChangePushedOntoTheLineKeepsItsBoundsAndReadsAnyOtherLineWhole)
   for (const std::string_view other :
        {"tlu3 : . 1,0 ? 1,0=/mine", "tlu2 : =/a:/b 1,0", "tlu1 =/a =/a:/b", "tlu3 %3B . 1,0", "tlu3 : . 1,0 9,9",
         "tlu3 : . 1,0 1,x", "tlu3 : . 1,0 =%4", "tlu3 : =/a:/b 5,0", "tlu3 : . 1,0 ~ 1,0", "tlu3 : . 1,0 - 1,0",
-        "tlu3 : . - 0,0=/x 1,0", "", "tlu3"})
+        "tlu3 : . - 0,0=/x 1,0", "tlu3 : . - ? 1,0/b", "", "tlu3"})
     pushed_as_whole(other, std::string("/a:/b"), UndoStep{"/a:/b", "/a:/b:/c"});
 }
 
