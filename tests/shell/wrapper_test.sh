@@ -31,7 +31,7 @@ esac
 # (TRELVANE_BATCH=/dev/fd/3, an answer of three lines ended by "."), or an
 # unnamed file in the private folder (two lines).
 case $family in
-    sh | fish) form='descriptor' end='.\n' ;;
+    sh | fish | elvish) form='descriptor' end='.\n' ;;
     *) form='file' end= ;;
 esac
 # The built-in printf past the user's functions of that name.
@@ -583,7 +583,8 @@ if [ "$form" = file ]; then
         expect refused 2 /usr/bin:/bin
         [ "$(cat "$work/victim")" = precious ] || fail "the file behind the link became '$(cat "$work/victim")'"
     done
-else
+elif [ "$family" != elvish ]; then
+    # (elvish opens no numbered descriptors of a user's.)
     # The shell's own descriptors 3 and 9 (fish: 8), open on files of the
     # user's: the answer never reaches them, the program's standard output
     # is the shell's, and after the call they are the user's again.
@@ -916,12 +917,12 @@ alias mkdir "echo mkdir aliased"'
         ! grep -q aliased "$work/err" "$work/stdout" || fail "the user's alias was used"
         ;;
     elvish)
-        begin_case "a function named like the mkdir it runs is not called" real /usr/bin:/bin
-        case_before='fn mkdir {|@a| echo mkdir called >&2 }'
+        begin_case "functions named like the built-ins it uses are not called" real /usr/bin:/bin
+        case_before='fn slurp {|@a| echo slurp called >&2 }; fn run-parallel {|@a| echo run-parallel called >&2 }'
         say call change /A /opt/x
         run_script
         expect change 0 /usr/bin:/bin:/opt/x
-        [ -d "$state" ] || fail "no folder was made"
+        [ ! -e "$state" ] || fail "something was made in the state folder"
         ! grep -q called "$work/err" || fail "the user's function was called"
         ;;
     xonsh)

@@ -85,11 +85,11 @@ loop() {
                 @ i++
             end
             setenv PATH /usr/bin:/bin; set end = \`date +%s%N\`; @ ns = \$end - \$start; echo \$ns" ;;
-        elvish) script="use tl; var tl~ = \$tl:tl~; var long = (slurp < $path_file); var start = (date +%s%N)
+        elvish) script="use file; use tl; var tl~ = \$tl:tl~; var long = (slurp < $path_file); var start = (date +%s%N)
             for i [(range $runs)] {
                 $([ "$kind" = fresh ] && echo "set tl:undo-state = ''")
                 $([ "$kind" != program ] && echo "set E:PATH = \$long; tl /A $dir > /dev/null 2>&1" ||
-                    echo "print >> $alone; { tmp E:PATH = \$long; tmp E:TRELVANE_BATCH = $alone; tmp E:TRELVANE_SET = \$long':$dir'; tmp E:TRELVANE_UNDO = ''; $program /A $dir > /dev/null 2>&1 }")
+                    echo "var p = (file:pipe); run-parallel { tmp E:PATH = \$long; tmp E:TRELVANE_BATCH = /dev/fd/3; tmp E:TRELVANE_SET = \$long':$dir'; tmp E:TRELVANE_UNDO = ''; $program /A $dir 3>\$p[w] > /dev/null 2>&1; file:close \$p[w] } { var answer = (slurp < \$p[r]) }; file:close \$p[r]")
             }
             set E:PATH = /usr/bin:/bin; echo (- (date +%s%N) \$start)" ;;
         xonsh) script="source $share/tl.xsh
