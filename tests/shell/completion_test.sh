@@ -100,7 +100,7 @@ candidates() (
 from xonsh.parsers.completion_context import CommandContext, CommandArg
 words = '$line'.split(' ')
 context = CommandContext(tuple(CommandArg(w) for w in words[:-1]), len(words) - 1, words[-1])
-for candidate in _tl_complete.__wrapped__(context) or ():
+for candidate in _tl_xonsh['complete'].__wrapped__(context) or ():
     print(candidate)" ;;
     esac | sed 's|/$||' | LC_ALL=C sort -u
 )
