@@ -94,6 +94,7 @@ function(trelvane_configure_shell_file template output program help_directory wr
     trelvane_python_quote(PROGRAM_QUOTED "${program}")
     trelvane_python_quote(HELP_DIRECTORY_QUOTED "${help_directory}")
     trelvane_python_quote(TL_XONSH_MODULE "${wrapper_directory}/tl_xonsh.py")
+    trelvane_python_quote(TL_XONSH_START "${wrapper_directory}/tl_xonsh_start.py")
   endif()
   trelvane_roff_text(PROGRAM_ROFF "${program}")
   trelvane_roff_text(HELP_DIRECTORY_ROFF "${help_directory}")

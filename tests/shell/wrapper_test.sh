@@ -57,7 +57,7 @@ if command -v timeout >/dev/null 2>&1; then detach="timeout -s KILL 60 $detach";
 # also where elvish looks for it.
 make_wrappers() { # FOLDER PROGRAM
     mkdir -p "$1/elvish/lib"
-    for name in tl.sh tl.fish tl.tcsh tl-call.tcsh tl-answer.tcsh tl.elv tl.xsh tl_xonsh.py; do
+    for name in tl.sh tl.fish tl.tcsh tl-call.tcsh tl-answer.tcsh tl.elv tl.xsh tl_xonsh_start.py tl_xonsh.py; do
         "$cmake" -DTEMPLATE="$source_dir/$name.in" -DOUTPUT="$1/$name" -DPROGRAM="$2" \
             -DHELP_DIRECTORY="$work/help" -DWRAPPER_DIRECTORY="$1" -P "$source_dir/wrapper_files.cmake" || exit 2
     done

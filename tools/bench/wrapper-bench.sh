@@ -97,7 +97,7 @@ import time, os, subprocess
 long = open('$path_file').read()
 start = time.perf_counter_ns()
 for i in range($runs):
-    $([ "$kind" = fresh ] && echo "aliases['tl'].__globals__['undo_state'] = ''")
+    $([ "$kind" = fresh ] && echo "_tl_xonsh['loaded']()['tl'].__globals__['undo_state'] = ''")
     $([ "$kind" != program ] && echo "\$PATH = long.split(':'); tl /A $dir > /dev/null 2>&1" ||
         echo "os.close(os.open('$alone', os.O_RDWR | os.O_CREAT, 0o600)); \$[env PATH=@(long) TRELVANE_BATCH=$alone TRELVANE_SET=@(long + ':$dir') TRELVANE_UNDO= $program /A $dir > /dev/null 2>&1]")
 print(time.perf_counter_ns() - start)" ;;
