@@ -179,3 +179,24 @@ for shell in $shells; do
     printf '%-7s %9.3f %13.3f %7.3f %s\n' "$shell" "$bare" "$sourced" "$(awk -v a="$sourced" -v b="$bare" 'BEGIN { print a - b }')" \
         "$started"
 done
+
+# xonsh's own start varies by more than its wrapper costs it, so there the
+# source is also timed inside the shell, in ten starts: a file holding only
+# pass first (xonsh's own first source is not counted), then that file
+# again and the wrapper, each once. Medians in ms.
+if printf '%s\n' $shells | grep -qx xonsh && command -v xonsh >/dev/null 2>&1; then
+    echo pass >"$work/pass.xsh"
+    i=0
+    while [ $i -lt 10 ]; do
+        env -i HOME="$work/home" PATH=/usr/bin:/bin xonsh --no-rc -c "import time
+source $work/pass.xsh
+start = time.perf_counter()
+source $work/pass.xsh
+middle = time.perf_counter()
+source $share/tl.xsh
+print((middle - start) * 1000, (time.perf_counter() - middle) * 1000)" 2>/dev/null | tail -n 1
+        i=$((i + 1))
+    done >"$work/xonsh-source"
+    sort -n -k1,1 "$work/xonsh-source" | awk '{ empty[NR] = $1 } END { printf "\nxonsh, timed inside: source of a file holding pass %.2f ms, ", (empty[5] + empty[6]) / 2 }'
+    sort -n -k2,2 "$work/xonsh-source" | awk '{ wrapper[NR] = $2 } END { printf "of the wrapper %.2f ms (medians of 10 starts)\n", (wrapper[5] + wrapper[6]) / 2 }'
+fi
