@@ -248,37 +248,60 @@ std::size_t start_of_last(std::string_view path, std::size_t tail, std::size_t e
   return start;
 }
 
-std::optional<ShellPath> from_link_word(const ShellPath& from, std::string_view word, char separator) {
-  if (word == ".") return from;
-  if (word == "-" || word.front() == '=') return from_full_word(word);
-  if (!from) return std::nullopt;
+// A word "H,T", maybe with "=" and the entries between: the first H and
+// the last T entries of the PATH it is told from, of `entries` in all; none
+// when it is out of form or does not fit that many.
+struct KeptEntries {
+  std::size_t head = 0;
+  std::size_t tail = 0;
+  std::optional<std::string> between;
+};
+
+std::optional<KeptEntries> kept_entries_of(std::string_view word, std::size_t entries) {
   const std::size_t comma = word.find(',');
   const std::size_t equals = std::min(word.find('='), word.size());
   if (comma == std::string_view::npos || comma > equals) return std::nullopt;
   const std::optional<std::size_t> head = count_of(word.substr(0, comma));
   const std::optional<std::size_t> tail = count_of(word.substr(comma + 1, equals - comma - 1));
-  const std::string_view old = *from;
-  const std::size_t entries = separators_in(old, separator) + 1;
   if (!head || !tail || *head + *tail > entries) return std::nullopt;
-  std::optional<std::string> between;
+  KeptEntries kept{*head, *tail, std::nullopt};
   if (equals < word.size()) {
-    between = unescaped(word.substr(equals + 1));
-    if (!between) return std::nullopt;
+    kept.between = unescaped(word.substr(equals + 1));
+    if (!kept.between) return std::nullopt;
   }
   // No entry at all is no PATH: the empty one is one empty entry.
-  if (*head + *tail == 0 && !between) return std::nullopt;
-  const std::size_t tail_start = start_of_last(old, *tail, entries, separator);
-  std::string path(old.substr(0, end_of_first(old, *head, entries, separator)));
-  if (between) {
-    if (*head > 0) path += separator;
-    path += *between;
+  if (kept.head + kept.tail == 0 && !kept.between) return std::nullopt;
+  return kept;
+}
+
+std::optional<ShellPath> from_link_word(const ShellPath& from, std::string_view word, char separator) {
+  if (word == ".") return from;
+  if (word == "-" || word.front() == '=') return from_full_word(word);
+  if (!from) return std::nullopt;
+  const std::string_view old = *from;
+  const std::size_t entries = separators_in(old, separator) + 1;
+  const std::optional<KeptEntries> kept = kept_entries_of(word, entries);
+  if (!kept) return std::nullopt;
+  const std::size_t tail_start = start_of_last(old, kept->tail, entries, separator);
+  std::string path(old.substr(0, end_of_first(old, kept->head, entries, separator)));
+  if (kept->between) {
+    if (kept->head > 0) path += separator;
+    path += *kept->between;
   }
-  if (*tail > 0) {
-    if (*head > 0 || between) path += separator;
+  if (kept->tail > 0) {
+    if (kept->head > 0 || kept->between) path += separator;
     path += old.substr(tail_start);
   }
   return ShellPath(std::move(path));
 }
+
+// The PATH the chain of a "tlu3" line starts from: the wrapper's copy, none
+// when it has set none yet.
+ShellPath chain_start(const std::string& kept) { return kept.empty() ? ShellPath() : ShellPath(kept); }
+
+// The separator a line splits entries at: ';' when the newest PATH set
+// holds one (as a Windows PATH does), else ':'.
+char line_separator(const std::string& newest_set) { return newest_set.find(';') != std::string::npos ? ';' : ':'; }
 
 // The line with entries split at `separator`: the mark, the separator, the
 // newest PATH set in full, and then each PATH of the chain (the newest
@@ -289,9 +312,6 @@ std::optional<ShellPath> from_link_word(const ShellPath& from, std::string_view 
 // asked about, told from the newest PATH set.
 std::string encode_with(const UndoState& state, char separator, const KeptPath& kept) {
   std::string line(kept ? kept_state_mark : state_mark);
-  // The wrapper's copy, as the PATH the chain starts from; none when it
-  // has none.
-  const ShellPath reference = kept && !kept->empty() ? ShellPath(*kept) : ShellPath();
   if (state.steps.empty() && !state.asked) return line;
   line += ' ';
   escape_into(line, std::string_view(&separator, 1));
@@ -299,7 +319,7 @@ std::string encode_with(const UndoState& state, char separator, const KeptPath& 
   for (auto step = state.steps.rbegin(); step != state.steps.rend(); ++step) {
     line += ' ';
     if (step == state.steps.rbegin())
-      line += kept ? link_word(reference, step->set, separator) : full_word(step->set);
+      line += kept ? link_word(chain_start(*kept), step->set, separator) : full_word(step->set);
     else if (step->set == std::prev(step)->set && last != step->set)
       line += '~';
     else
@@ -365,8 +385,7 @@ std::string lost_entries(const ShellPath& now, const UndoStep& step, char separa
 // set holds one (as a Windows PATH does), else at ':', and says which.
 // Either gives back every PATH; the other is only the longer line.
 std::string encode_undo_state(const UndoState& state, const KeptPath& kept) {
-  const bool windows_form = !state.steps.empty() && state.steps.back().set.find(';') != std::string::npos;
-  return encode_with(state, windows_form ? ';' : ':', kept);
+  return encode_with(state, state.steps.empty() ? ':' : line_separator(state.steps.back().set), kept);
 }
 
 UndoState decode_undo_state(std::string_view line, const KeptPath& kept) {
@@ -376,7 +395,7 @@ UndoState decode_undo_state(std::string_view line, const KeptPath& kept) {
   std::optional<ShellPath> reference;
   if (!words && kept) {
     words = words_after(line, kept_state_mark);
-    reference = kept->empty() ? ShellPath() : ShellPath(*kept);
+    reference = chain_start(*kept);
   }
   if (!words || words->empty()) return {};
   const std::optional<std::string> separator = unescaped(words->front());
@@ -451,15 +470,9 @@ bool chain_in_form(const std::vector<std::string_view>& words, std::size_t end, 
       if (!text) return false;
       entries = separators_in(*text, separator) + 1;
     } else {
-      const std::size_t comma = word.find(',');
-      const std::size_t equals = std::min(word.find('='), word.size());
-      if (!last || comma == std::string_view::npos || comma > equals) return false;
-      const std::optional<std::size_t> head = count_of(word.substr(0, comma));
-      const std::optional<std::size_t> tail = count_of(word.substr(comma + 1, equals - comma - 1));
-      std::optional<std::string> between;
-      if (equals < word.size() && !(between = unescaped(word.substr(equals + 1)))) return false;
-      if (!head || !tail || *head + *tail > *last || (*head + *tail == 0 && !between)) return false;
-      entries = *head + *tail + (between ? separators_in(*between, separator) + 1 : 0);
+      const std::optional<KeptEntries> kept = last ? kept_entries_of(word, *last) : std::nullopt;
+      if (!kept) return false;
+      entries = kept->head + kept->tail + (kept->between ? separators_in(*kept->between, separator) + 1 : 0);
     }
     if (is_set) {
       if (!entries) return false;
@@ -483,15 +496,14 @@ std::string push_onto_undo_line(std::string_view line, const KeptPath& kept, Und
     UndoState state = decode_undo_state(line, kept);
     return push_undo_step(state, std::move(step), next_kept);
   };
-  const char separator = step.set.find(';') != std::string::npos ? ';' : ':';
+  const char separator = line_separator(step.set);
   std::optional<std::vector<std::string_view>> words;
   if (kept && next_kept) words = words_after(line, kept_state_mark);
   if (!words || words->size() < 3 || unescaped(words->front()) != std::string(1, separator)) return read_whole();
   std::size_t end = words->size();
   if (undo_state_asks(line)) end -= 2;
   if (end < 3 || (end - 1) % 2 != 0) return read_whole();
-  const ShellPath reference = kept->empty() ? ShellPath() : ShellPath(*kept);
-  const std::optional<ShellPath> newest_set = from_link_word(reference, (*words)[1], separator);
+  const std::optional<ShellPath> newest_set = from_link_word(chain_start(*kept), (*words)[1], separator);
   // A question the change forgets must still be one that reading the
   // line would take.
   if (!newest_set || !*newest_set ||
@@ -501,12 +513,11 @@ std::string push_onto_undo_line(std::string_view line, const KeptPath& kept, Und
 
   // The new step's words, then the newest set told from the new step's
   // PATH before, then every older word as it was.
-  const ShellPath next_reference = next_kept->empty() ? ShellPath() : ShellPath(*next_kept);
   std::string pushed(kept_state_mark);
   pushed += ' ';
   pushed += words->front();
   pushed += ' ';
-  pushed += link_word(next_reference, step.set, separator);
+  pushed += link_word(chain_start(*next_kept), step.set, separator);
   pushed += ' ';
   pushed += link_word(step.set, step.before, separator);
   pushed += ' ';
